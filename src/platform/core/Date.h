@@ -35,6 +35,9 @@ public:
     static void ClearNowForTesting();
 
 private:
+    struct NoClock {};
+    explicit Date(NoClock) {}
+
     int64_t seconds_ = 0;
     int32_t nanos_ = 0;
 };

@@ -1,10 +1,12 @@
 #pragma once
-// fw::FolderItem: a reference to one file or folder, with its properties read lazily and cached.
+// fw::FolderItem: a reference to one file or folder, with its properties read lazily.
+// Owned by the platform layer; every subsystem uses it.
 //
-// Linux meanings (see DESIGN.md section 6): Name is the raw entry name, AbsolutePath of a folder ends
-// with "/", one statx per item (relative to the parent folder's open descriptor when the item came from
-// a listing), children read once per folder and sorted by their bytes, symbolic links are aliases.
-// Items are shared (fw::Ref<FolderItem>); a folder's listing is shared by the children made from it.
+// Linux meanings: Name is the raw entry name, AbsolutePath of a folder ends with "/", children read
+// once per folder and sorted by their bytes, symbolic links are aliases. An item taken from a folder's
+// listing (Item, TrueItem) costs one statx, made relative to the folder's open descriptor and kept until
+// Refresh, and reads its Finder info at most once; an item made from a path looks again at every
+// question. Items are shared (fw::Ref<FolderItem>); a folder's listing is shared by its children.
 
 #include <cstdint>
 #include <memory>
@@ -23,10 +25,11 @@ using FolderItemRef = Ref<FolderItem>;
 
 class FolderItem : public std::enable_shared_from_this<FolderItem> {
 public:
-    // The item at an absolute path (a relative path is taken from the working folder). Never nil: a path
-    // that names nothing gives an item whose Exists is False. Trailing "/" are ignored.
+    // The item at a path, the entry itself (a final symbolic link is not followed). A relative path is
+    // taken from the working folder. Never nil: a path that names nothing gives an item whose Exists is
+    // False. Trailing "/" are ignored; "." and ".." components are folded textually.
     static FolderItemRef FromPath(const std::string& path);
-    // GetFolderItem(""): the working folder.
+    // GetFolderItem(""): the working folder; any other text is FromPath.
     static FolderItemRef GetFolderItem(const std::string& path);
 
     // Identity and names.
@@ -55,42 +58,85 @@ public:
     uint64_t Inode() const;             // st_ino
 
     // Children: read once per folder (names sorted by bytes), addressed 1-based.
-    int32_t Count() const;
+    int32_t Count() const;              // 0 for a file, a link, or a folder that cannot be read
+    // Why this folder's children could not be read (the system's error text); "" when they could, and
+    // for anything that is not a folder.
+    std::string ReadError() const;
     FolderItemRef Item(int32_t index) const;      // aliases resolved to their targets; nil when dangling
     FolderItemRef TrueItem(int32_t index) const;  // the entry itself; nil when index is out of range
-    FolderItemRef Child(const std::string& name) const;      // resolving an alias
-    FolderItemRef TrueChild(const std::string& name) const;  // the entry itself
+    // The child of that name, an alias resolved to its target (nil when the link dangles). A name that is
+    // not a plain entry name (empty, ".", "..", holding "/" or NUL) gives nil.
+    FolderItemRef Child(const std::string& name) const;
+    FolderItemRef TrueChild(const std::string& name) const;  // the entry itself; nil for a bad name
     FolderItemRef Parent() const;                            // nil for the root folder
 
     // The target of an alias as an item of its own (name, canonical path and properties); nil when the
-    // link dangles. For an item that is not an alias, the item itself.
+    // link dangles or loops. For an item that is not an alias, the item itself.
     FolderItemRef Resolved() const;
 
     // Files.
     // A text file that replaces this item only when the stream is closed after every write succeeded
     // (written to a temporary file in the same folder and renamed). Nil when it cannot be created, also
-    // when this item is an existing folder.
+    // when this item is an existing folder (which is never touched).
     Ref<TextOutputStream> CreateTextFile() const;
-    // The whole file for reading; nil when it cannot be opened.
+    // A stream that adds to the end of this file (created when missing); nil when it cannot be opened.
+    Ref<TextOutputStream> AppendToTextFile() const;
+    // The whole file for reading; nil when it cannot be opened (also for a folder).
     Ref<TextInputStream> OpenAsTextFile() const;
-    bool Delete() const;      // removes a file or an empty folder; False when it could not
+    bool Delete() const;      // removes a file, a link or an empty folder; False when it could not
     bool CreateAsFolder() const;
 
-    // Persistent save-information record: "qsi1:" + absolute path, Base64 (DESIGN.md section 6).
+    // Persistent save-information record: "qsi1:" + absolute path, Base64.
     std::string GetSaveInfo() const;
-    // Strict resolution: nil for anything malformed; a well-formed record of a missing item gives an
-    // item whose Exists is False. Never throws.
+    // Strict resolution: nil for anything malformed; a well-formed record of a missing item whose folder
+    // exists gives an item whose Exists is False. Never throws.
     static FolderItemRef ResolveSaveInfo(const std::string& record);
 
     // Forget cached properties and listing (the next read takes a fresh statx).
     void Refresh();
 
-    struct Impl;
-    explicit FolderItem(std::shared_ptr<Impl> impl);
+    struct Dir;    // an opened folder: its path, descriptor and sorted names; shared by its children
+    // The item's statx result. Items from a folder's listing keep it until Refresh; items made from a path
+    // (FromPath, Child, Parent, a resolved alias) look again at every question, so a long-lived item such
+    // as a preferences file never answers from a stale cache.
+    struct Stat {
+        bool loaded = false;
+        bool exists = false;
+        bool hasBirth = false;
+        bool immutable = false;
+        uint32_t mode = 0;
+        uint32_t uid = 0;
+        uint32_t gid = 0;
+        uint32_t mtimeNanos = 0;
+        uint32_t btimeNanos = 0;
+        uint64_t size = 0;
+        int64_t mtime = 0;
+        int64_t btime = 0;
+        uint64_t dev = 0;
+        uint64_t ino = 0;
+    };
+    // Items are made by the factories above; the constructor is public only for std::make_shared.
+    FolderItem(std::shared_ptr<const Dir> parent, std::string pathOrName, uint8_t entryType);
     ~FolderItem();
+    FolderItem(const FolderItem&) = delete;
+    FolderItem& operator=(const FolderItem&) = delete;
 
 private:
-    std::shared_ptr<Impl> d;
+    const Stat& stat() const;
+    void loadFinderInfo() const;
+    std::shared_ptr<const Dir> listing() const;
+    std::string fullPath() const;   // absolute path without the trailing "/"
+    void invalidate() const;
+
+    std::shared_ptr<const Dir> parent_;     // the listing this item came from; null for a path item
+    std::string pathOrName_;                // the entry name with a parent_, else the absolute path
+    uint8_t entryType_;                     // directory-entry type from the listing (DT_*), 0 unknown
+    mutable bool finderLoaded_ = false;
+    mutable uint16_t finderFlags_ = 0;
+    mutable char finderType_[4] = {0, 0, 0, 0};
+    mutable char finderCreator_[4] = {0, 0, 0, 0};
+    mutable Stat stat_;
+    mutable std::shared_ptr<const Dir> children_;
 };
 
 } // namespace fw

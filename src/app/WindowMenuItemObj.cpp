@@ -1,0 +1,17 @@
+#include "app/WindowMenuItemObj.h"
+
+#include "window/WindowMain.h"
+
+WindowMenuItemObj::WindowMenuItemObj(const fw::Ref<WindowMain>& w) {
+    WindowMenuItemObj::Constructor(w);
+}
+
+void WindowMenuItemObj::Constructor(const fw::Ref<WindowMain>& w) {
+    Window = w;
+    setText(w->Title());
+}
+
+bool WindowMenuItemObj::Event_Action() {
+    Window->Show();
+    return false;
+}

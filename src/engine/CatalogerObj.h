@@ -1,0 +1,137 @@
+#pragma once
+// CatalogerObj: one cataloging run of one cataloger window. A cooperative thread (fw::Thread) made by
+// WindowMain.RunCataloger for each run and never reused: it puts the window into its running state,
+// walks the start folder depth-first recording the chosen properties of every chosen item into its
+// per-item lists, writes the catalog file (or shows the catalog in the shared text window when the file
+// cannot be written), saves the status log, opens the catalog view, puts the window back and, last,
+// quits the application when the global preferences ask for it.
+//
+// It reads the window's CatalogerSettingsMgrObj live (never a copy) and writes the window's controls
+// directly; it holds the window and the settings object by shared reference for as long as it lives.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/PropertyArray.h"
+#include "engine/StringArray.h"
+#include "platform/core/Date.h"
+#include "platform/core/FolderItem.h"
+#include "platform/core/Ref.h"
+#include "platform/gui/Task.h"
+#include "platform/gui/Thread.h"
+
+class WindowMain;
+class CatalogerSettingsMgrObj;
+namespace fw {
+class TextOutputStream;
+}
+
+class CatalogerObj : public fw::Thread {
+public:
+    CatalogerObj() = default;
+    // Same as a default-made object followed by Constructor(window).
+    explicit CatalogerObj(const fw::Ref<WindowMain>& window);
+    ~CatalogerObj() override;
+
+    // --- Fields, in the order the run's description gives them ---
+    std::string HeaderData;                    // "User: ...", "Timestamp: ...", "Root: ..." (no line end after Root)
+    fw::Ref<fw::TextOutputStream> CatalogWriter;  // set exactly when the catalog went into its file
+    int32_t itemCount = 0;                     // items recorded so far
+    int32_t Level = 0;                         // folder depth of the children being handled
+    PropertyArray<int32_t> LevelArray;         // per recorded item: its level (the writer indents two spaces per level)
+    int32_t LevelEnd = 0;                      // kept for its name; the level range comes from the settings
+    fw::Ref<WindowMain> ParentWindow;
+    fw::Ref<CatalogerSettingsMgrObj> CatalogerSettingsMgr;
+
+    // The twenty per-property lists, one entry per recorded item for each list that has entries.
+    StringArray CO_DP_NameArray;
+    StringArray CO_DP_PathArray;
+    PropertyArray<uint64_t> CO_DP_SizeArray;   // 64-bit: nothing wraps at 2 GiB
+    StringArray CO_DP_CreatorCodeArray;
+    StringArray CO_DP_TypeCodeArray;
+    StringArray CO_DP_TypeArray;
+    PropertyArray<fw::Date> CO_DP_CreationDateArray;      // empty entry: the file system keeps no birth time
+    PropertyArray<fw::Date> CO_DP_ModificationDateArray;
+    PropertyArray<bool> CO_DP_LockedArray;
+    PropertyArray<bool> CO_DP_VisibleArray;
+    StringArray CO_DP_DisplayedNameArray;
+    StringArray CO_DP_OwnerArray;
+    StringArray CO_DP_GroupArray;
+    PropertyArray<int32_t> CO_DP_PermissionsArray;
+    StringArray CO_DP_CommentArray;            // the six lists below are never filled by a run
+    StringArray CO_DP_FileVersionArray;
+    StringArray CO_DP_KindArray;
+    StringArray CO_DP_LabelArray;
+    StringArray CO_DP_ProductVersionArray;
+    PropertyArray<bool> CO_DP_StationeryArray;
+
+    // --- Public operations ---
+    fw::Task Event_Run() override;             // runs CatalogerMaster
+    virtual void Constructor(const fw::Ref<WindowMain>& window);
+    virtual int32_t GetCatalogUbound() const;  // largest upper bound among the twenty lists; -1 when all are empty
+
+    // The quit decision of the end of a run: quit when the quit preference is on and either the cataloger
+    // came from a document given to the application or the drag-and-drop-only preference is off.
+    static bool QuitWanted(bool quitWhenFinished, bool dragAndDropOnly, bool dragAndDropStart);
+
+    // True once the user chose Stop in the stop sheet: the run is then suspended for good.
+    bool StoppedByUser() const { return mStoppedByUser; }
+
+    // Status lines of the conditions that must not end a run (an unreadable folder, a package test on a
+    // folder that has gone, a link back into a folder the walk is inside).
+    static std::string FolderUnreadableLine(const std::string& path, const std::string& reason);
+    static std::string PackageTestFailedLine(const std::string& path, const std::string& reason);
+    static std::string FolderLoopLine(const std::string& path, const std::string& insidePath);
+    static std::string StatusLogNotSavedLine(const std::string& path);
+
+    // The texts the run shows, as constants so that callers and tests use the very same words.
+    static const char* const kStopMessage;
+    static const char* const kStopExplanationFirst;
+    static const char* const kStopExplanationSecond;
+    static const char* const kFallbackMessage;
+
+protected:
+    // --- The run's own operations ---
+    virtual fw::Task CatalogerMaster();
+    // Records one item (level range, indentation, the enabled properties, count). Returns True when an
+    // item was recorded, after which the caller runs UboundCheck.
+    virtual bool CatalogItem(const fw::FolderItemRef& item);
+    virtual fw::Task SaveCatalog();
+    virtual void ResetVariables();
+    virtual fw::Task UboundCheck();
+    virtual fw::Task ListItems(fw::FolderItemRef folder);
+    virtual bool SortFolderFile(const fw::FolderItemRef& item);
+    virtual bool SortInvisible(const fw::FolderItemRef& item);
+    virtual bool SortPackage(const fw::FolderItemRef& folder);
+    virtual std::string SavePrepLine(int32_t i);
+    virtual std::string SaveColumnHeadLine();
+    virtual fw::Task SaveFinisher();
+    virtual void AppendLevelArray();
+    virtual void InitExternalComponents();
+    virtual void GetHeaderData();
+    virtual void CatalogingCompleteUserUpdate();
+    virtual void SetInterfaceFromCatalogerSettings();
+    virtual void QuitIfNecessary();
+    virtual void WriteMetadata();
+    virtual std::string ListItemsDebugGetPreviousItemData();
+
+    // Appends the item line of position i to out (what SavePrepLine returns), without line ending.
+    void AppendPrepLine(std::string& out, int32_t i);
+    // The catalog in the shared catalog text window, with the fall-back message at the end.
+    fw::Task SaveCatalogToTextWindow(bool reportCollecting);
+    // The folder the walk is inside that is the same folder as `folder` (a link leading back); nil when
+    // there is none.
+    fw::FolderItemRef OpenFolderLeadingBack(const fw::FolderItemRef& folder) const;
+    // Reports a status line / shows a status bar text through the settings object.
+    void Report(const std::string& text);
+    void ShowProgress(const std::string& text);
+
+private:
+    void MetadataText(std::string& out) const;
+    void AppendDateText(std::string& out, const PropertyArray<fw::Date>& dates, int32_t i, int32_t form) const;
+
+    std::vector<fw::FolderItemRef> mOpenFolders;  // the folders the walk is inside, outermost first
+    bool mStoppedByUser = false;
+    bool mCatalogOpen = false;  // the catalog is written but its stream not yet closed (status log to add)
+};

@@ -1,0 +1,3 @@
+#include "FSCatalogInfo.h"
+
+FSCatalogInfo::FSCatalogInfo() : fw::MemoryBlock(kSize) {}

@@ -1,0 +1,35 @@
+#pragma once
+// fw::SpecialFolder: the well-known folders of the user and of the application. Owned by the platform
+// layer. Nothing here reads the working folder.
+
+#include <string>
+
+#include "FolderItem.h"
+
+namespace fw {
+
+class SpecialFolder {
+public:
+    // The user's desktop folder (XDG "DESKTOP" in $XDG_CONFIG_HOME/user-dirs.dirs, else ~/Desktop);
+    // $HOME when that folder does not exist.
+    static FolderItemRef Desktop();
+    // The user's preferences folder: $XDG_CONFIG_HOME, else ~/.config; created (mode 0700) when missing.
+    static FolderItemRef Preferences();
+    // The user's state folder: $XDG_STATE_HOME, else ~/.local/state (not created here).
+    static FolderItemRef ApplicationState();
+    // The user's home folder ($HOME, else the password database's entry).
+    static FolderItemRef Home();
+
+    // The running executable (/proc/self/exe).
+    static FolderItemRef ExecutableFile();
+    // The application folder: the parent of the folder that holds the executable (<app> in
+    // <app>/bin/quarlin). Resources and Help are found beside it, never from the working folder.
+    static FolderItemRef ApplicationFolder();
+    static FolderItemRef Resources();   // <app>/Resources
+    static FolderItemRef Help();        // <app>/Help
+
+    // Tests: take the application folder from `path` instead ("" returns to the executable's).
+    static void SetApplicationFolderForTesting(const std::string& path);
+};
+
+} // namespace fw

@@ -1,0 +1,241 @@
+#include "System.h"
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "FolderItem.h"
+#include "MemoryBlock.h"
+
+namespace fw {
+
+namespace {
+
+// The Mac system frameworks whose functions the stand-in library provides.
+const char* const kStandInFrameworks[] = {
+    System::CarbonLibrary,
+    "/System/Library/Frameworks/ApplicationServices.framework/ApplicationServices",
+    "/System/Library/Frameworks/CoreServices.framework/CoreServices",
+    "/System/Library/Frameworks/CoreFoundation.framework/CoreFoundation",
+};
+
+struct Libraries {
+    std::mutex lock;
+    std::map<std::string, std::string> mapped;  // library name -> file, set by MapLibrary
+    std::map<std::string, void*> opened;        // file -> handle; null when it could not be opened
+    std::string standIn;                        // where the stand-in library was found
+};
+
+Libraries& libraries() {
+    static Libraries* instance = new Libraries;  // never destroyed: handles stay valid until exit
+    return *instance;
+}
+
+bool isStandInFramework(const std::string& name) {
+    for (const char* framework : kStandInFrameworks) {
+        if (name == framework) return true;
+    }
+    return false;
+}
+
+std::string executableFolder() {
+    std::vector<char> buffer(PATH_MAX + 1);
+    const ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
+    if (length <= 0) return {};
+    std::string path(buffer.data(), static_cast<size_t>(length));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+std::string joinPath(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+// Where the stand-in library is: beside the executable, else in the folder above it (tests run from a
+// folder below the application's).
+std::string standInPath() {
+    const std::string folder = executableFolder();
+    const std::string beside = joinPath(folder, System::StandInLibraryFileName);
+    if (access(beside.c_str(), R_OK) == 0) return beside;
+    const size_t slash = folder.rfind('/');
+    if (slash != std::string::npos) {
+        const std::string above = joinPath(folder.substr(0, slash == 0 ? 1 : slash), System::StandInLibraryFileName);
+        if (access(above.c_str(), R_OK) == 0) return above;
+    }
+    return beside;
+}
+
+std::string resolveLocked(Libraries& libs, const std::string& libraryName) {
+    const auto mapped = libs.mapped.find(libraryName);
+    if (mapped != libs.mapped.end()) return mapped->second;
+    if (isStandInFramework(libraryName)) {
+        if (libs.standIn.empty()) libs.standIn = standInPath();  // the executable does not move
+        return libs.standIn;
+    }
+    return libraryName;
+}
+
+void* openLocked(Libraries& libs, const std::string& file) {
+    const auto known = libs.opened.find(file);
+    if (known != libs.opened.end() && known->second) return known->second;
+    void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    libs.opened[file] = handle;  // a failure is tried again at the next lookup
+    return handle;
+}
+
+void* lookup(const std::string& functionName, const std::string& libraryName, std::string* resolvedFile) {
+    Libraries& libs = libraries();
+    void* handle;
+    {
+        std::lock_guard<std::mutex> guard(libs.lock);
+        const std::string file = resolveLocked(libs, libraryName);
+        if (resolvedFile) *resolvedFile = file;
+        handle = openLocked(libs, file);
+    }
+    if (!handle || functionName.empty()) return nullptr;
+    return dlsym(handle, functionName.c_str());
+}
+
+} // namespace
+
+std::string System::EnvironmentVariable(const std::string& name) {
+    const char* value = std::getenv(name.c_str());
+    return value ? std::string(value) : std::string();
+}
+
+double System::Microseconds() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) / 1000.0;
+}
+
+bool System::IsFunctionAvailable(const std::string& functionName, const std::string& libraryName) {
+    return lookup(functionName, libraryName, nullptr) != nullptr;
+}
+
+void* System::FunctionAddress(const std::string& functionName, const std::string& libraryName) {
+    std::string file;
+    void* address = lookup(functionName, libraryName, &file);
+    if (!address) {
+        throw FunctionNotFoundException("Function \"" + functionName + "\" not found in library \"" + file + "\"");
+    }
+    return address;
+}
+
+void System::MapLibrary(const std::string& libraryName, const std::string& path) {
+    Libraries& libs = libraries();
+    std::lock_guard<std::mutex> guard(libs.lock);
+    if (path.empty()) {
+        libs.mapped.erase(libraryName);
+    } else {
+        libs.mapped[libraryName] = path;
+    }
+}
+
+std::string System::ResolvedLibraryPath(const std::string& libraryName) {
+    Libraries& libs = libraries();
+    std::lock_guard<std::mutex> guard(libs.lock);
+    return resolveLocked(libs, libraryName);
+}
+
+// ---- Volumes and Mac identifiers, answered by the File Manager stand-in ----
+
+namespace {
+
+// Records of the File Manager, as the stand-in library lays them out.
+constexpr int64_t kFSRefSize = 80;
+constexpr int64_t kFSCatalogInfoSize = 144;
+constexpr int64_t kCatalogVolumeOffset = 2;     // signed 16-bit volume reference number
+constexpr int64_t kCatalogParentDirOffset = 4;  // 32-bit directory ID of the parent folder
+constexpr uint32_t kFSCatInfoVolume = 0x4;
+constexpr uint32_t kFSCatInfoParentDirID = 0x8;
+constexpr uint32_t kFSVolInfoNone = 0;
+constexpr uint32_t kPathBufferSize = 4096 + 1;
+
+using FSGetVolumeInfoProc = int16_t (*)(int16_t volume, uint32_t volumeIndex, int16_t* actualVolume,
+                                        uint32_t whichInfo, void* info, void* volumeName, void* rootDirectory);
+using FSRefMakePathProc = int16_t (*)(const void* ref, uint8_t* path, uint32_t maxPathSize);
+using FSPathMakeRefWithOptionsProc = int32_t (*)(const uint8_t* path, uint32_t options, void* ref,
+                                                 uint8_t* isDirectory);
+constexpr uint32_t kFSPathMakeRefDoNotFollowLeafSymlink = 0x01;  // an alias is the item itself
+using FSGetCatalogInfoProc = int16_t (*)(const void* ref, uint32_t whichInfo, void* catalogInfo, void* outName,
+                                         void* fsSpec, void* parentRef);
+
+constexpr uint32_t kFSCatInfoNodeID = 0x10;
+constexpr int64_t kCatalogNodeIDOffset = 8;  // 32-bit directory ID of a folder
+
+// The volume and the directory ID of the folder that holds an item. An item that does not exist is placed
+// in its parent folder, as a file about to be made there. False when neither can be found.
+bool placeOf(const Ref<FolderItem>& item, int32_t& volume, int32_t& parentDirID) {
+    if (!item) return false;
+    const auto makeRef =
+        System::Function<FSPathMakeRefWithOptionsProc>("FSPathMakeRefWithOptions", System::CarbonLibrary);
+    const auto getInfo = System::Function<FSGetCatalogInfoProc>("FSGetCatalogInfo", System::CarbonLibrary);
+    MemoryBlock ref(kFSRefSize);
+    MemoryBlock info(kFSCatalogInfoSize);
+    const std::string path = item->ShellPath();
+    if (makeRef(reinterpret_cast<const uint8_t*>(path.c_str()), kFSPathMakeRefDoNotFollowLeafSymlink, ref.Address(),
+                nullptr) == 0) {
+        if (getInfo(ref.Address(), kFSCatInfoVolume | kFSCatInfoParentDirID, info.Address(), nullptr, nullptr,
+                    nullptr) != 0) {
+            return false;
+        }
+        volume = info.Short(kCatalogVolumeOffset);
+        parentDirID = info.Long(kCatalogParentDirOffset);
+        return true;
+    }
+    const Ref<FolderItem> parent = item->Parent();
+    if (!parent) return false;
+    const std::string parentPath = parent->ShellPath();
+    if (makeRef(reinterpret_cast<const uint8_t*>(parentPath.c_str()), 0, ref.Address(), nullptr) != 0 ||
+        getInfo(ref.Address(), kFSCatInfoVolume | kFSCatInfoNodeID, info.Address(), nullptr, nullptr, nullptr) != 0) {
+        return false;
+    }
+    volume = info.Short(kCatalogVolumeOffset);
+    parentDirID = info.Long(kCatalogNodeIDOffset);
+    return parentDirID != 0;
+}
+
+} // namespace
+
+int32_t VolumeCount() {
+    const auto getVolumeInfo = System::Function<FSGetVolumeInfoProc>("FSGetVolumeInfo", System::CarbonLibrary);
+    int32_t count = 0;
+    while (getVolumeInfo(0, static_cast<uint32_t>(count) + 1, nullptr, kFSVolInfoNone, nullptr, nullptr,
+                         nullptr) == 0) {
+        ++count;
+    }
+    return count;
+}
+
+Ref<FolderItem> Volume(int32_t index) {
+    if (index < 0) return nullptr;
+    const auto getVolumeInfo = System::Function<FSGetVolumeInfoProc>("FSGetVolumeInfo", System::CarbonLibrary);
+    const auto makePath = System::Function<FSRefMakePathProc>("FSRefMakePath", System::CarbonLibrary);
+    MemoryBlock root(kFSRefSize);
+    if (getVolumeInfo(0, static_cast<uint32_t>(index) + 1, nullptr, kFSVolInfoNone, nullptr, nullptr,
+                      root.Address()) != 0) {
+        return nullptr;
+    }
+    MemoryBlock path(kPathBufferSize);
+    if (makePath(root.Address(), path.Address(), static_cast<uint32_t>(path.Size())) != 0) return nullptr;
+    return FolderItem::FromPath(path.CString(0));
+}
+
+int32_t MacVRefNum(const Ref<FolderItem>& item) {
+    int32_t volume = 0, parentDirID = 0;
+    return placeOf(item, volume, parentDirID) ? volume : 0;
+}
+
+int32_t MacDirID(const Ref<FolderItem>& item) {
+    int32_t volume = 0, parentDirID = 0;
+    return placeOf(item, volume, parentDirID) ? parentDirID : 0;
+}
+
+} // namespace fw

@@ -1,0 +1,114 @@
+// fw::TextInputStream: reads a file as raw bytes, whole or by lines.
+
+#include "TextInputStream.h"
+
+#include "Exceptions.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+namespace fw {
+
+struct TextInputStream::Private {
+    int fd;
+};
+
+TextInputStream::TextInputStream(Private p) : fd_(p.fd) {}
+
+Ref<TextInputStream> TextInputStream::Open(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return Ref<TextInputStream>(std::make_shared<TextInputStream>(Private{fd}));
+}
+
+TextInputStream::~TextInputStream() { Close(); }
+
+void TextInputStream::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+bool TextInputStream::fill() {
+    if (fd_ < 0 || eof_) return false;
+    char chunk[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw IOException("Read failed");
+        }
+        if (n == 0) {
+            eof_ = true;
+            return false;
+        }
+        if (pos_ > 0) {
+            buffer_.erase(0, pos_);
+            pos_ = 0;
+        }
+        buffer_.append(chunk, static_cast<size_t>(n));
+        return true;
+    }
+}
+
+std::string TextInputStream::ReadAll(uint64_t limit) {
+    if (fd_ < 0) throw IOException("Read from a closed text stream");
+    std::string out = buffer_.substr(pos_);
+    buffer_.clear();
+    pos_ = 0;
+    if (out.size() > limit) throw IOException("File too large to read whole");
+    char chunk[65536];
+    while (!eof_) {
+        const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            throw IOException("Read failed");
+        }
+        if (n == 0) {
+            eof_ = true;
+            break;
+        }
+        if (out.size() + static_cast<size_t>(n) > limit) throw IOException("File too large to read whole");
+        out.append(chunk, static_cast<size_t>(n));
+    }
+    return out;
+}
+
+std::string TextInputStream::ReadLine() {
+    if (fd_ < 0) throw IOException("Read from a closed text stream");
+    for (;;) {
+        const size_t nl = buffer_.find('\n', pos_);
+        if (nl != std::string::npos) {
+            size_t end = nl;
+            if (end > pos_ && buffer_[end - 1] == '\r') --end;
+            std::string line = buffer_.substr(pos_, end - pos_);
+            pos_ = nl + 1;
+            return line;
+        }
+        if (!fill()) {
+            std::string line = buffer_.substr(pos_);
+            buffer_.clear();
+            pos_ = 0;
+            return line;
+        }
+    }
+}
+
+bool TextInputStream::EndOfFile() const {
+    if (fd_ < 0) return true;
+    if (pos_ < buffer_.size()) return false;
+    if (eof_) return true;
+    // Look ahead without consuming: the stream is at its end when nothing more can be read.
+    auto* self = const_cast<TextInputStream*>(this);
+    return !self->fill();
+}
+
+} // namespace fw

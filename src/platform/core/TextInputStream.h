@@ -1,0 +1,44 @@
+#pragma once
+// fw::TextInputStream: reads a text file, as a whole (ReadAll) or line by line. Owned by the platform
+// layer; used to read settings and preferences files and a finished catalog for viewing.
+
+#include <cstdint>
+#include <string>
+
+#include "Ref.h"
+
+namespace fw {
+
+class TextInputStream {
+public:
+    // Files larger than this are refused by ReadAll unless a larger limit is given.
+    static constexpr uint64_t kDefaultReadLimit = 64ull * 1024 * 1024;
+
+    // The file for reading; nil when it cannot be opened or is a folder.
+    static Ref<TextInputStream> Open(const std::string& path);
+
+    ~TextInputStream();
+    TextInputStream(const TextInputStream&) = delete;
+    TextInputStream& operator=(const TextInputStream&) = delete;
+
+    // Everything from the current position to the end, as raw bytes. Raises IOException when the text
+    // would exceed `limit` bytes, when reading fails, or when the stream is closed.
+    std::string ReadAll(uint64_t limit = kDefaultReadLimit);
+    // The next line without its line ending ("\n", also "\r\n"); "" at the end (see EndOfFile).
+    std::string ReadLine();
+    bool EndOfFile() const;   // (the usual name EOF is a C macro)
+    void Close();
+
+    struct Private;   // construction goes through Open
+    TextInputStream(Private);
+
+private:
+    bool fill();
+
+    int fd_ = -1;
+    bool eof_ = false;
+    std::string buffer_;
+    size_t pos_ = 0;
+};
+
+} // namespace fw

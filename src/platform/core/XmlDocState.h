@@ -1,0 +1,27 @@
+#pragma once
+// The pugixml document shared by an fw::XmlDocument and every node handle made from it (internal to
+// the platform layer).
+
+#include <memory>
+
+#include <pugixml.hpp>
+
+#include "XmlDocument.h"
+#include "XmlNode.h"
+
+namespace fw {
+
+struct XmlNode::DocState {
+    pugi::xml_document doc;
+    pugi::xml_node holding;                // hidden element for nodes not in the tree
+    XmlDocument* owner = nullptr;          // the document object while it lives (cleared by its destructor)
+
+    XmlDocumentRef Owner() const;
+
+    // The handle for a node; nil for none and for the holding element.
+    static XmlNodeRef Wrap(const std::shared_ptr<DocState>& state, pugi::xml_node node);
+    // Re-creates the holding element as the document's last child (after a load).
+    void MakeHolding() { holding = doc.append_child("quarlin-holding"); }
+};
+
+} // namespace fw

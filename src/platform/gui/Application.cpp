@@ -1,0 +1,408 @@
+#include "Application.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTimer>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Control.h"
+#include "DialogTestHook.h"
+#include "GuiPrivate.h"
+#include "Keyboard.h"
+#include "MessageDialog.h"
+#include "MenuBar.h"
+#include "MenuView.h"
+#include "Window.h"
+#include "platform/core/SpecialFolder.h"
+
+#ifndef FW_APP_NAME
+#define FW_APP_NAME "Application"
+#endif
+#ifndef FW_VERSION_MAJOR
+#define FW_VERSION_MAJOR 1
+#define FW_VERSION_MINOR 0
+#define FW_VERSION_PATCH 0
+#endif
+
+namespace fw {
+
+namespace gui {
+int programCallDepth = 0;
+std::exception_ptr pendingError;
+}  // namespace gui
+
+namespace {
+
+Application* g_app = nullptr;
+std::function<void(int)> g_processEnd;
+int g_unhandledCount = 0;
+bool g_inDefaultHandling = false;
+
+// Routes a key press before Qt delivers it: menu shortcuts (after the enabling pass), then the focused
+// control's KeyDown. True when the key was used up here.
+bool RouteKeyPress(QWidget* receiver, QKeyEvent* ke) {
+    QWidget* top = receiver->window();
+    const bool ours = top && (Window::FromWidget(top) || top->objectName() == QLatin1String("fwMenuHost"));
+    if (!ours || gui::IsModifierKey(ke->key())) return false;
+    const int mods = static_cast<int>(ke->modifiers());
+    if (mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        if (gui::HandleShortcut(ke->key(), mods)) return true;
+    }
+    Control* c = gui::ControlOf(receiver);
+    if (c && c->KeyDown) {
+        if (c->RaiseKeyDown(gui::KeyString(ke->key(), ke->text()))) return true;
+    }
+    return false;
+}
+
+// The QApplication of the layer: one place where every key press is seen exactly once, before the
+// widget gets it, and a last barrier so that no exception unwinds through Qt.
+class FwQApplication : public QApplication {
+public:
+    FwQApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+    bool notify(QObject* receiver, QEvent* e) override {
+        try {
+            if (e->type() == QEvent::KeyPress && receiver->isWidgetType()) {
+                auto* ke = static_cast<QKeyEvent*>(e);
+                Keyboard::SetCurrent(ke->key(), static_cast<int>(ke->modifiers()));
+                struct Clear {
+                    ~Clear() { Keyboard::ClearCurrent(); }
+                } clear;
+                bool used = false;
+                gui::Dispatch([&] { used = RouteKeyPress(static_cast<QWidget*>(receiver), ke); });
+                if (used) {
+                    ke->accept();
+                    return true;
+                }
+                return QApplication::notify(receiver, e);
+            }
+            return QApplication::notify(receiver, e);
+        } catch (...) {
+            Application::ReportUnhandled(std::current_exception());
+            return true;
+        }
+    }
+};
+
+// Without our own QApplication (one existed already), an application-wide filter does the routing.
+// A key event travels up the widget chain; only its first delivery is routed.
+class KeyFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* obj, QEvent* e) override {
+        if (e->type() != QEvent::KeyPress || !obj->isWidgetType()) return false;
+        auto* w = static_cast<QWidget*>(obj);
+        if (e == last_ && lastReceiver_ && w == lastReceiver_->parentWidget()) {
+            lastReceiver_ = w;
+            return false;
+        }
+        last_ = e;
+        lastReceiver_ = w;
+        auto* ke = static_cast<QKeyEvent*>(e);
+        Keyboard::SetCurrent(ke->key(), static_cast<int>(ke->modifiers()));
+        bool used = false;
+        gui::Dispatch([&] { used = RouteKeyPress(w, ke); });
+        // The key state stays valid while the event travels up to the window.
+        QTimer::singleShot(0, this, [] { Keyboard::ClearCurrent(); });
+        return used;
+    }
+
+private:
+    QEvent* last_ = nullptr;
+    QPointer<QWidget> lastReceiver_;
+};
+
+std::string AbsoluteArgument(const char* arg) {
+    std::string a(arg);
+    if (!a.empty() && a[0] == '/') return a;
+    std::string cwd;
+    char buf[4096];
+    if (::getcwd(buf, sizeof buf)) cwd = buf;
+    if (cwd.empty() || cwd.back() != '/') cwd += '/';
+    return cwd + a;
+}
+
+// The menu-only window that stands in for the window-less menu bar; closing it quits.
+class MenuHostWindow : public QMainWindow {
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        e->ignore();
+        QTimer::singleShot(0, qApp, [] {
+            if (auto* app = Application::Current()) gui::Dispatch([app] { app->Quit(); });
+        });
+    }
+};
+
+}  // namespace
+
+struct Application::Private {
+    QPointer<QMainWindow> menuHost;
+    std::unique_ptr<gui::MenuView> hostView;
+    KeyFilter* filter = nullptr;
+    bool loopRunning = false;
+};
+
+Application::Application(int& argc, char** argv) : d_(std::make_unique<Private>()) {
+    g_app = this;
+    if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        qapp_ = existing;
+        d_->filter = new KeyFilter(existing);
+        existing->installEventFilter(d_->filter);
+    } else {
+        qapp_ = new FwQApplication(argc, argv);
+        ownsQApp_ = true;
+    }
+    QApplication::setQuitOnLastWindowClosed(false);
+    QCoreApplication::setApplicationName(QStringLiteral(FW_APP_NAME));
+    for (int i = 1; i < argc; ++i) arguments_.push_back(AbsoluteArgument(argv[i]));
+
+    MajorVersion = FW_VERSION_MAJOR;
+    MinorVersion = FW_VERSION_MINOR;
+    BugVersion = FW_VERSION_PATCH;
+    StageCode = 3;
+    NonReleaseVersion = 0;
+    ShortVersion = std::to_string(MajorVersion) + "." + std::to_string(MinorVersion) + "." + std::to_string(BugVersion);
+    LongVersion = std::string(FW_APP_NAME) + " " + ShortVersion;
+    QCoreApplication::setApplicationVersion(gui::Q(ShortVersion));
+}
+
+Application::~Application() {
+    auto windows = windows_;
+    windows_.clear();
+    windows.clear();
+    d_->hostView.reset();
+    if (d_->menuHost) delete d_->menuHost.data();
+    if (d_->filter && qapp_) qapp_->removeEventFilter(d_->filter);
+    menuBar_.reset();
+    if (g_app == this) g_app = nullptr;
+    if (ownsQApp_) delete qapp_;
+}
+
+Application* Application::Current() { return g_app; }
+
+int Application::Run() {
+    QTimer::singleShot(0, qapp_, [this] { Start(); });
+    d_->loopRunning = true;
+    const int status = QApplication::exec();
+    d_->loopRunning = false;
+    return status;
+}
+
+void Application::Start() {
+    gui::Dispatch([this] { Event_Open(); });
+    for (const auto& path : arguments_) {
+        gui::Dispatch([this, &path] { Event_OpenDocument(FolderItem::FromPath(path)); });
+    }
+    UpdateMenuHost();
+}
+
+bool Application::Quit() {
+    if (quitting_) return true;
+    auto windows = windows_;
+    for (const auto& w : windows) {
+        if (w->Event_CancelClose(true)) return false;
+    }
+    if (Event_CancelClose()) return false;
+    quitting_ = true;
+    for (const auto& w : windows)
+        if (IsListed(w.get())) w->CloseAgreed();
+    Event_Close();
+    if (d_->menuHost) d_->menuHost->hide();
+    if (d_->loopRunning) QCoreApplication::exit(0);
+    return true;
+}
+
+int Application::WindowCount() const { return static_cast<int>(windows_.size()); }
+
+Ref<fw::Window> Application::Window(int index) const {
+    if (index < 0 || index >= WindowCount()) throw OutOfBoundsException("window index out of range");
+    return Ref<fw::Window>(windows_[static_cast<size_t>(index)]);
+}
+
+Ref<fw::Window> Application::FrontWindow() const {
+    if (windows_.empty()) return nullptr;
+    return Ref<fw::Window>(windows_.front());
+}
+
+void Application::setMenuBar(const Ref<fw::MenuBar>& bar) {
+    menuBar_ = bar;
+    gui::ScheduleMenuRefresh();
+}
+
+void Application::AddMenuHandler(const std::string& itemName, std::function<bool()> handler) {
+    menuHandlers_[itemName] = std::move(handler);
+}
+
+bool Application::HasMenuHandler(const std::string& itemName) const {
+    auto it = menuHandlers_.find(itemName);
+    return it != menuHandlers_.end() && it->second;
+}
+
+bool Application::HandleMenu(const std::string& itemName) {
+    auto it = menuHandlers_.find(itemName);
+    if (it == menuHandlers_.end() || !it->second) return false;
+    auto handler = it->second;   // the handler may rebind names while it runs
+    return handler();
+}
+
+std::string Application::ResourcesFolderPath() { return SpecialFolder::Resources()->AbsolutePath(); }
+std::string Application::HelpFolderPath() { return SpecialFolder::Help()->AbsolutePath(); }
+
+void Application::RegisterWindow(const std::shared_ptr<fw::Window>& w) {
+    auto it = std::find(windows_.begin(), windows_.end(), w);
+    if (it != windows_.end()) windows_.erase(it);
+    windows_.insert(windows_.begin(), w);
+    UpdateMenuHost();
+}
+
+void Application::UnregisterWindow(const fw::Window* w) {
+    auto it = std::find_if(windows_.begin(), windows_.end(), [w](const auto& p) { return p.get() == w; });
+    if (it == windows_.end()) return;
+    auto keep = *it;   // the list may hold the last reference: let it go after the list is consistent
+    windows_.erase(it);
+    UpdateMenuHost();
+}
+
+void Application::MoveToFront(const fw::Window* w) {
+    auto it = std::find_if(windows_.begin(), windows_.end(), [w](const auto& p) { return p.get() == w; });
+    if (it == windows_.end() || it == windows_.begin()) return;
+    auto keep = *it;
+    windows_.erase(it);
+    windows_.insert(windows_.begin(), keep);
+}
+
+bool Application::IsListed(const fw::Window* w) const {
+    return std::any_of(windows_.begin(), windows_.end(), [w](const auto& p) { return p.get() == w; });
+}
+
+bool Application::MenuHostShown() const { return d_->menuHost && d_->menuHost->isVisible(); }
+
+void Application::UpdateMenuHost() {
+    // The stand-in for the window-less menu bar: shown only while the event loop runs and no window of
+    // the program is on screen.
+    const bool anyVisible = std::any_of(windows_.begin(), windows_.end(), [](const auto& w) { return w->Visible(); });
+    const bool want = d_->loopRunning && !quitting_ && !anyVisible && menuBar_;
+    if (want && !d_->menuHost) {
+        auto* host = new MenuHostWindow;
+        host->setObjectName(QStringLiteral("fwMenuHost"));
+        host->setWindowTitle(QStringLiteral(FW_APP_NAME));
+        host->setCentralWidget(new QWidget(host));
+        host->centralWidget()->setFixedSize(240, 1);
+        d_->menuHost = host;
+        d_->hostView = std::make_unique<gui::MenuView>(host->menuBar());
+        d_->hostView->Rebuild();
+    }
+    if (d_->menuHost) {
+        if (want) {
+            d_->hostView->Rebuild();
+            d_->menuHost->show();
+        } else {
+            d_->menuHost->hide();
+        }
+    }
+}
+
+// The guard ------------------------------------------------------------------------------------------
+
+bool gui::Dispatch(const std::function<void()>& f) {
+    try {
+        f();
+        return true;
+    } catch (...) {
+        if (gui::programCallDepth > 0) {
+            if (!gui::pendingError) gui::pendingError = std::current_exception();
+        } else {
+            Application::ReportUnhandled(std::current_exception());
+        }
+        return false;
+    }
+}
+
+bool Application::Guarded(const std::function<void()>& f) { return gui::Dispatch(f); }
+
+void CallIntoQt(const std::function<void()>& f) {
+    ++gui::programCallDepth;
+    try {
+        f();
+    } catch (...) {
+        --gui::programCallDepth;
+        throw;
+    }
+    --gui::programCallDepth;
+    // A handler that ran inside f threw: the error goes on in the program code that called us.
+    if (gui::pendingError) std::rethrow_exception(std::exchange(gui::pendingError, nullptr));
+}
+
+void Application::SetProcessEndHook(std::function<void(int status)> hook) { g_processEnd = std::move(hook); }
+int Application::UnhandledCount() { return g_unhandledCount; }
+
+void Application::ReportUnhandled(std::exception_ptr error) {
+    if (!error) return;
+    ++g_unhandledCount;
+    std::string className = "RuntimeException";
+    bool handled = false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const RuntimeException& e) {
+        className = e.ClassName();
+        if (g_app) {
+            try {
+                handled = g_app->Event_UnhandledException(e);
+            } catch (...) {
+                handled = false;
+            }
+        }
+    } catch (const std::exception& e) {
+        RuntimeException wrapped(e.what());
+        className = "std::exception";
+        if (g_app) {
+            try {
+                handled = g_app->Event_UnhandledException(wrapped);
+            } catch (...) {
+                handled = false;
+            }
+        }
+    } catch (...) {
+        RuntimeException wrapped("unknown exception");
+        className = "unknown";
+        if (g_app) {
+            try {
+                handled = g_app->Event_UnhandledException(wrapped);
+            } catch (...) {
+                handled = false;
+            }
+        }
+    }
+    if (handled || g_inDefaultHandling) return;
+    g_inDefaultHandling = true;
+    const std::string text = "An exception of class " + className +
+                             " was not handled. The application must shut down.";
+    std::fprintf(stderr, "%s\n", text.c_str());
+    if (DialogTestHook::Installed() || !QApplication::instance() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        // Recorded by the hook (no window in tests).
+        if (DialogTestHook::Installed()) MsgBox(text);
+    } else {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral(FW_APP_NAME), gui::Q(text), QMessageBox::Ok);
+        box.exec();
+    }
+    g_inDefaultHandling = false;
+    if (g_processEnd) {
+        g_processEnd(1);
+        return;
+    }
+    std::fflush(nullptr);
+    std::_Exit(1);
+}
+
+}  // namespace fw

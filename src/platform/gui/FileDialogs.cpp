@@ -1,0 +1,145 @@
+#include "FileDialogs.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMainWindow>
+#include <QStringList>
+#include <QTimer>
+
+#include "Application.h"
+#include "DialogHookPrivate.h"
+#include "GuiPrivate.h"
+#include "Window.h"
+#include "platform/core/FileType.h"
+
+namespace fw {
+
+namespace {
+
+QWidget* FrontWidget() {
+    if (auto* app = Application::Current())
+        if (auto w = app->FrontWindow())
+            if (w->widget() && w->widget()->isVisible()) return w->widget();
+    return nullptr;
+}
+
+FolderItemRef ItemFor(const QString& path) {
+    if (path.isEmpty()) return nullptr;
+    const QByteArray b = QFile::encodeName(path);
+    return FolderItem::FromPath(std::string(b.constData(), static_cast<size_t>(b.size())));
+}
+
+QString FilterFor(const std::string& fileTypes) {
+    const auto patterns = FileType::ListPatterns(fileTypes);
+    if (patterns.empty()) return QString();
+    QStringList list;
+    for (const auto& p : patterns) list << gui::Q(p);
+    QStringList names;
+    for (const auto& n : FileType::ParseList(fileTypes)) names << gui::Q(n);
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" (") + list.join(QLatin1Char(' ')) + QStringLiteral(")");
+}
+
+// Shows through the hook when it is installed: records, then answers now or (async, no answer yet)
+// later. Returns False when the hook is not installed.
+bool ThroughHook(DialogTestHook::Kind kind, const std::string& prompt, const std::string& fileTypes,
+                 const std::string& proposedName, bool wait, AsyncResult<FolderItemRef>& result) {
+    auto& hook = gui::Hook();
+    if (!hook.installed) return false;
+    DialogTestHook::Shown shown;
+    shown.kind = kind;
+    shown.message = prompt;
+    shown.fileTypes = fileTypes;
+    shown.proposedName = proposedName;
+    shown.async = !wait;
+    hook.record.push_back(shown);
+    auto deliver = [result](const gui::HookAnswer& a) mutable {
+        if (a.type == gui::HookAnswer::Type::Path) result.Set(FolderItem::FromPath(a.path));
+        else result.Set(FolderItemRef());
+    };
+    if (!hook.answers.empty()) {
+        gui::HookAnswer a = hook.answers.front();
+        hook.answers.pop_front();
+        deliver(a);
+    } else if (wait) {
+        deliver(gui::HookAnswer{});
+    } else {
+        hook.waiting.push_back(deliver);
+    }
+    return true;
+}
+
+QFileDialog* MakeDialog(DialogTestHook::Kind kind, const std::string& prompt, const std::string& fileTypes,
+                        const std::string& proposedName) {
+    auto* dlg = new QFileDialog(FrontWidget());
+    dlg->setWindowTitle(gui::Q(prompt));
+    dlg->setDirectory(QDir::homePath());
+    switch (kind) {
+        case DialogTestHook::Kind::SelectFolder:
+            dlg->setFileMode(QFileDialog::Directory);
+            dlg->setOption(QFileDialog::ShowDirsOnly, true);
+            dlg->setAcceptMode(QFileDialog::AcceptOpen);
+            break;
+        case DialogTestHook::Kind::SaveFile:
+            dlg->setFileMode(QFileDialog::AnyFile);
+            dlg->setAcceptMode(QFileDialog::AcceptSave);   // asks before replacing a file
+            dlg->selectFile(gui::Q(proposedName));
+            break;
+        default:
+            dlg->setFileMode(QFileDialog::ExistingFile);
+            dlg->setAcceptMode(QFileDialog::AcceptOpen);
+            if (!FilterFor(fileTypes).isEmpty()) dlg->setNameFilter(FilterFor(fileTypes));
+            break;
+    }
+    return dlg;
+}
+
+FolderItemRef ShowNow(DialogTestHook::Kind kind, const std::string& prompt, const std::string& fileTypes,
+                      const std::string& proposedName) {
+    AsyncResult<FolderItemRef> result;
+    if (ThroughHook(kind, prompt, fileTypes, proposedName, true, result)) return result.Value();
+    QFileDialog* dlg = MakeDialog(kind, prompt, fileTypes, proposedName);
+    FolderItemRef item;
+    if (dlg->exec() == QDialog::Accepted && !dlg->selectedFiles().isEmpty()) item = ItemFor(dlg->selectedFiles().first());
+    delete dlg;
+    return item;
+}
+
+AsyncResult<FolderItemRef> ShowLater(DialogTestHook::Kind kind, const std::string& prompt, const std::string& fileTypes,
+                                     const std::string& proposedName) {
+    AsyncResult<FolderItemRef> result;
+    if (ThroughHook(kind, prompt, fileTypes, proposedName, false, result)) return result;
+    QFileDialog* dlg = MakeDialog(kind, prompt, fileTypes, proposedName);
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(dlg, &QFileDialog::finished, qApp, [dlg, result](int code) mutable {
+        FolderItemRef item;
+        if (code == QDialog::Accepted && !dlg->selectedFiles().isEmpty()) item = ItemFor(dlg->selectedFiles().first());
+        QTimer::singleShot(0, qApp, [result, item]() mutable { result.Set(item); });
+    });
+    dlg->open();
+    return result;
+}
+
+}  // namespace
+
+FolderItemRef SelectFolder(const std::string& prompt) {
+    return ShowNow(DialogTestHook::Kind::SelectFolder, prompt, "", "");
+}
+
+FolderItemRef GetSaveFolderItem(const std::string& fileTypes, const std::string& proposedName) {
+    return ShowNow(DialogTestHook::Kind::SaveFile, "", fileTypes, proposedName);
+}
+
+FolderItemRef GetOpenFolderItem(const std::string& fileTypes) {
+    return ShowNow(DialogTestHook::Kind::OpenFile, "", fileTypes, "");
+}
+
+AsyncResult<FolderItemRef> SelectFolderAsync(const std::string& prompt) {
+    return ShowLater(DialogTestHook::Kind::SelectFolder, prompt, "", "");
+}
+
+AsyncResult<FolderItemRef> GetSaveFolderItemAsync(const std::string& fileTypes, const std::string& proposedName) {
+    return ShowLater(DialogTestHook::Kind::SaveFile, "", fileTypes, proposedName);
+}
+
+}  // namespace fw

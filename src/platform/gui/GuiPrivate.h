@@ -1,0 +1,56 @@
+#pragma once
+// Internals shared by the files of the GUI layer (never included by program code): text conversion,
+// the guard's bookkeeping and the links from Qt widgets back to the layer's objects.
+
+#include <QString>
+#include <QWidget>
+
+#include <exception>
+#include <functional>
+#include <string>
+
+namespace fw {
+
+class Control;
+class Window;
+
+namespace gui {
+
+inline QString Q(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+inline std::string S(const QString& s) {
+    const QByteArray b = s.toUtf8();
+    return std::string(b.constData(), static_cast<size_t>(b.size()));
+}
+
+// Calls from program code that wait for Qt to return (CallIntoQt) and the exception a handler threw
+// meanwhile.
+extern int programCallDepth;
+extern std::exception_ptr pendingError;
+
+// Runs a program callback under the guard (Application::Guarded).
+bool Dispatch(const std::function<void()>& f);
+
+// Widget property names linking Qt widgets to the layer's objects.
+inline constexpr const char* kControlProperty = "fwControl";
+inline constexpr const char* kWindowProperty = "fwWindow";
+
+// The control that owns a widget (the widget itself or its nearest ancestor that is a control's),
+// stopping at the window; nil when none.
+Control* ControlOf(QWidget* w);
+
+// True for a key that is only a modifier (Shift, Ctrl ...): such keys raise no KeyDown.
+bool IsModifierKey(int qtKey);
+
+// Mac-style key text for a Qt key event's key and text.
+std::string KeyString(int qtKey, const QString& text);
+
+// Menu bars of windows and the menu host are rebuilt from the model later (coalesced).
+void ScheduleMenuRefresh();
+void RefreshMenusNow();
+// Runs the enabling pass and, when the key matches an enabled item's shortcut, chooses it.
+bool HandleShortcut(int qtKey, int qtModifiers);
+// Chooses an item: its own action, the front window's handler, the application's handler.
+bool ChooseMenuItem(const std::shared_ptr<class MenuItem>& item);
+
+} // namespace gui
+} // namespace fw

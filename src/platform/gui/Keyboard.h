@@ -1,0 +1,28 @@
+#pragma once
+// fw::Keyboard: the key state the program asks for while it handles a key. AsyncKeyDown answers for
+// the key event being handled (by Mac virtual key code: 0x4C keypad Enter, 0x30 Tab, 0x24 Return,
+// 0x35 Escape, 0x33 Delete/Backspace, 0x75 forward delete, 0x7B-0x7E the arrows left, right, down, up).
+// Keys reach the program Mac style: Enter Chr(3), Return Chr(13), Tab Chr(9), Backspace Chr(8),
+// Delete Chr(127), Escape Chr(27), arrows Chr(28)-Chr(31) left, right, up, down; other keys as their
+// text.
+
+#include <string>
+
+namespace fw {
+
+class Keyboard {
+public:
+    static bool AsyncKeyDown(int macKeyCode);
+    static bool AsyncShiftKey();
+    static bool AsyncControlKey();   // Ctrl (the Command key's place)
+    static bool AsyncOptionKey();    // Alt
+
+    // Layer internals: the key event being handled (Qt key, modifiers, keypad flag); Clear after it.
+    static void SetCurrent(int qtKey, int qtModifiers);
+    static void ClearCurrent();
+};
+
+// The user's cancel request (Command-period on the Mac): always False on Linux.
+bool UserCancelled();
+
+} // namespace fw

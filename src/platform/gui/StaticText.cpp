@@ -1,0 +1,75 @@
+#include "StaticText.h"
+
+#include <QLabel>
+
+#include "GuiPrivate.h"
+
+namespace fw {
+
+namespace {
+
+// Break opportunities for wrapping: after each "/" and inside long runs without a space, so that a
+// long path wraps in a multi-line label. Zero-width spaces are invisible.
+QString WithBreaks(const QString& text) {
+    QString out;
+    out.reserve(text.size() + text.size() / 8);
+    int run = 0;
+    for (QChar ch : text) {
+        out += ch;
+        if (ch.isSpace()) {
+            run = 0;
+            continue;
+        }
+        ++run;
+        if (ch == QLatin1Char('/') || run >= 24) {
+            out += QChar(0x200B);
+            run = 0;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+QWidget* StaticText::CreateWidget(QWidget* parent) {
+    label_ = new QLabel(parent);
+    label_->setTextFormat(Qt::PlainText);
+    label_->setTextInteractionFlags(Qt::NoTextInteraction);
+    Refresh();
+    return label_;
+}
+
+void StaticText::Refresh() {
+    if (!label_) return;
+    label_->setWordWrap(multiline_);
+    label_->setText(multiline_ ? WithBreaks(gui::Q(text_)) : gui::Q(text_));
+    Qt::Alignment a = align_ == 2 ? Qt::AlignRight : align_ == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
+    label_->setAlignment(a | (multiline_ ? Qt::AlignTop : Qt::AlignVCenter));
+    QPalette pal = label_->palette();
+    pal.setColor(QPalette::WindowText, QColor::fromRgb(color_));
+    label_->setPalette(pal);
+}
+
+std::string StaticText::DisplayedText() const { return label_ ? gui::S(label_->text()) : text_; }
+
+void StaticText::setText(const std::string& text) {
+    text_ = text;
+    Refresh();
+}
+
+void StaticText::setTextAlign(int align) {
+    align_ = align;
+    Refresh();
+}
+
+void StaticText::setTextColor(uint32_t rgb) {
+    color_ = rgb & 0xffffff;
+    Refresh();
+}
+
+void StaticText::setMultiline(bool value) {
+    multiline_ = value;
+    Refresh();
+}
+
+}  // namespace fw

@@ -1,0 +1,54 @@
+#pragma once
+// fw::TextField: a single-line text field. TextChange is raised on every change of its text, typed or
+// set by code; KeyDown sees a key before the field applies it. Text returns exactly what code set (Qt
+// would alter some characters) until the user edits the field.
+
+#include <cstdint>
+
+#include "Control.h"
+
+class QLineEdit;
+
+namespace fw {
+
+class TextField : public Control {
+public:
+    std::string Text() const { return text_; }
+    void setText(const std::string& text);
+    // A mask of "#" digit places ("###": at most three digits); "" none.
+    std::string Mask() const { return mask_; }
+    void setMask(const std::string& mask);
+    // Most characters the field takes; 0 no limit.
+    int LimitText() const { return limit_; }
+    void setLimitText(int limit);
+    bool ReadOnly() const { return readOnly_; }
+    void setReadOnly(bool value);
+    uint32_t TextColor() const { return color_; }
+    void setTextColor(uint32_t rgb);
+    int Alignment() const { return alignment_; }
+    void setAlignment(int align);
+    void SelectAll();
+
+    std::function<void()> TextChange;
+
+    std::string ClassName() const override { return "TextField"; }
+    void ReleaseHandlers() override;
+
+    // Layer internals: the widget's text changed.
+    void WidgetTextChanged();
+
+protected:
+    QWidget* CreateWidget(QWidget* parent) override;
+
+private:
+    QLineEdit* edit_ = nullptr;
+    std::string text_;
+    std::string mask_;
+    int limit_ = 0;
+    bool readOnly_ = false;
+    uint32_t color_ = 0;
+    int alignment_ = 0;
+    bool settingText_ = false;
+};
+
+} // namespace fw

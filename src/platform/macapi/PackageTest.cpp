@@ -1,0 +1,55 @@
+#include "PackageTest.h"
+
+#include <sys/xattr.h>
+
+#include "MacTypes.h"
+
+namespace macapi {
+
+namespace {
+
+// The folder extensions that make a package, in one place.
+constexpr std::string_view kBundleExtensions[] = {
+    ".app",       ".bundle",   ".plugin",      ".kext",        ".pkg",          ".mpkg",
+    ".rtfd",      ".xcodeproj", ".xcworkspace", ".playground", ".prefPane",     ".saver",
+    ".qlgenerator", ".mdimporter", ".component", ".wdgt",      ".appex",        ".xpc",
+    ".scptd",     ".photoslibrary", ".sparsebundle",
+};
+constexpr std::string_view kApplicationExtension = ".app";
+
+char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool endsWithIgnoringCase(std::string_view name, std::string_view suffix) {
+    if (name.size() <= suffix.size()) return false;  // the extension alone is a hidden name, no package
+    const std::string_view tail = name.substr(name.size() - suffix.size());
+    for (size_t i = 0; i < suffix.size(); ++i) {
+        if (lower(tail[i]) != lower(suffix[i])) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool PackageTest::HasBundleExtension(std::string_view name) {
+    for (const auto extension : kBundleExtensions) {
+        if (endsWithIgnoringCase(name, extension)) return true;
+    }
+    return false;
+}
+
+bool PackageTest::IsApplicationName(std::string_view name) {
+    return endsWithIgnoringCase(name, kApplicationExtension);
+}
+
+uint16_t PackageTest::FinderFlags(const std::string& path) {
+    uint8_t info[kFinderInfoSize] = {};
+    const ssize_t length = lgetxattr(path.c_str(), kFinderInfoAttribute, info, sizeof info);
+    if (length < 10) return 0;
+    return static_cast<uint16_t>((info[8] << 8) | info[9]);
+}
+
+bool PackageTest::IsPackage(std::string_view name, uint16_t finderFlags) {
+    return HasBundleExtension(name) || (finderFlags & kHasBundleFlag) != 0;
+}
+
+} // namespace macapi

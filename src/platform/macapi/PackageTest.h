@@ -1,0 +1,26 @@
+#pragma once
+// macapi::PackageTest: which folders the stand-in Launch Services presents as packages (one item that the
+// user opens rather than walks into, such as an application). This file holds the one list of bundle
+// extensions. Owned by the macapi stand-in.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace macapi {
+
+class PackageTest {
+public:
+    // True when a folder's name ends, ignoring ASCII case, in one of the bundle extensions (".app" ...),
+    // with at least one character before the extension.
+    static bool HasBundleExtension(std::string_view name);
+    // True when the name's bundle extension is the application one.
+    static bool IsApplicationName(std::string_view name);
+    // The Finder flags of the item's Finder information (big-endian at bytes 8-9 of the extended attribute);
+    // 0 when it has none. The link itself is read, never its target.
+    static uint16_t FinderFlags(const std::string& path);
+    // A folder that is a package: a bundle extension, or the Finder's has-bundle flag.
+    static bool IsPackage(std::string_view name, uint16_t finderFlags);
+};
+
+} // namespace macapi

@@ -1,0 +1,4 @@
+#include "window/Toolbar1.h"
+
+Toolbar1::Toolbar1() = default;
+Toolbar1::~Toolbar1() = default;

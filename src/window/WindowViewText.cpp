@@ -1,0 +1,88 @@
+#include "window/WindowViewText.h"
+
+#include "platform/core/Date.h"
+#include "platform/core/TextOutputStream.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/FileDialogs.h"
+#include "platform/gui/MessageDialog.h"
+#include "platform/gui/TextArea.h"
+#include "settings/CatalogerSettingsMgrObj.h"
+#include "window/WindowMain.h"
+
+WindowViewText::WindowViewText() = default;
+WindowViewText::~WindowViewText() = default;
+
+fw::Ref<WindowViewText> WindowViewText::Shared() {
+    fw::Application* app = fw::Application::Current();
+    if (!app) throw fw::NilObjectException("no application");
+    for (int i = 0; i < app->WindowCount(); ++i) {
+        fw::Ref<WindowViewText> w = app->Window(i).As<WindowViewText>();
+        if (w && w->mShared && !w->IsClosed()) return w;
+    }
+    fw::Ref<WindowViewText> w = fw::Window::Make<WindowViewText>();
+    w->mShared = true;
+    w->Show();
+    return w;
+}
+
+fw::WindowDesign WindowViewText::Design() const {
+    fw::WindowDesign d;
+    d.Title = "Catalog";
+    d.Width = 480;
+    d.Height = 360;
+    d.MinWidth = 480;
+    d.MinHeight = 360;
+    d.MaxWidth = 32000;
+    d.MaxHeight = 32000;
+    d.Resizeable = true;
+    d.CloseButton = true;
+    d.MinimizeButton = true;
+    d.MaximizeButton = true;
+    d.Visible = true;
+    d.MenuBarVisible = true;
+    d.Frame = 0;
+    d.Placement = 4;
+    return d;
+}
+
+void WindowViewText::Layout() { fw::Window::Layout(); }
+
+void WindowViewText::CreateControls() { _CreateControls0(); }
+
+void WindowViewText::_CreateControls0() {
+    auto area = AddControl<fw::TextArea>("EditField1", 0, 0, 480, 360);
+    area->SetLocks(true, true, true, true);   // it fills the window and grows with it
+    area->setReadOnly(true);
+    area->setScrollBars(3);
+    area->setAcceptTabs(false);
+}
+
+void WindowViewText::AddMenuHandlers() {
+    AddMenuHandler("FileSaveCatalog", [this] { return _FileSaveCatalog_Action(); });
+}
+
+bool WindowViewText::_FileSaveCatalog_Action() {
+    const fw::Date now;
+    if (!ParentWindow) return false;
+    fw::Ref<CatalogerSettingsMgrObj> settings = ParentWindow->CatalogerSettingsMgr();
+    const std::string stamp =
+        std::to_string(now.Year()) + "_" + std::to_string(now.Month()) + "_" + std::to_string(now.Day()) + ".txt";
+    const std::string proposed = settings->FO_StartLocation
+                                     ? settings->FO_StartLocation->Name() + "_StatusLog_" + stamp
+                                     : "StatusLog_" + stamp;
+    settings->FO_StatusLogLocation = fw::GetSaveFolderItem("application/text", proposed);
+    if (settings->FO_StatusLogLocation) {
+        const std::string text = ParentWindow->SL_StatusLogField()->Text();
+        // The file replaces an older one only when every byte was written; a failure is told, as the
+        // cataloger window's own Save Status Log does.
+        fw::Ref<fw::TextOutputStream> stream = settings->FO_StatusLogLocation->CreateTextFile();
+        bool written = false;
+        if (stream) {
+            stream->Write(text);
+            written = stream->Close();
+        }
+        if (!written)
+            fw::MsgBox("The status log could not be saved to " + settings->FO_StatusLogLocation->AbsolutePath() + ".");
+    }
+    return true;
+}

@@ -1,0 +1,42 @@
+#pragma once
+// WindowViewText: the catalog text window, one read-only text area (EditField1) that fills it. The
+// cataloging run makes a new one per finished run to show the catalog it wrote (with the run's cataloger
+// window as ParentWindow), and writes into one shared instance without parent (Shared()) when the
+// catalog file cannot be written. Its one command, Save Catalog File, saves the parent cataloger
+// window's status log. Owned by the framework's window list; the run only makes and fills it.
+
+#include <string>
+
+#include "platform/core/Ref.h"
+#include "platform/gui/Window.h"
+
+class WindowMain;
+
+class WindowViewText : public fw::Window {
+public:
+    WindowViewText();
+    ~WindowViewText() override;
+
+    // The cataloger window the text came from; empty for the shared window.
+    fw::Ref<WindowMain> ParentWindow;
+
+    // The shared catalog text window: the open one, or a new one made and shown. It is a window of its
+    // own: a catalog view made with new is never taken for it.
+    static fw::Ref<WindowViewText> Shared();
+    bool IsShared() const { return mShared; }
+
+    fw::WindowDesign Design() const override;   // "Catalog", 480 x 360 and no smaller, resizable
+    void Layout() override;
+    void CreateControls() override;
+    void AddMenuHandlers() override;
+
+    // Saves the parent cataloger window's status log through a save dialog; False (nothing done) for a
+    // window without parent.
+    virtual bool _FileSaveCatalog_Action();
+
+protected:
+    virtual void _CreateControls0();
+
+private:
+    bool mShared = false;
+};

@@ -1,0 +1,493 @@
+// The application object: start-up (one "Untitled" cataloger, the hidden placeholder menu, the nine
+// application menu handlers), documents given to the application (a folder starts a run with the
+// Desktop as save folder; a settings file opens with its settings; anything else binds nothing),
+// opening settings files, new catalogers from the default settings and the front cataloger window.
+
+#include <QtTest>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestMain.h"
+#include "app/App.h"
+#include "app/PreferencesMgr.h"
+#include "engine/CatalogerObj.h"
+#include "platform/core/Date.h"
+#include "platform/core/FolderItem.h"
+#include "platform/core/SpecialFolder.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/DialogTestHook.h"
+#include "platform/gui/MenuItem.h"
+#include "platform/gui/RadioButton.h"
+#include "platform/gui/Screen.h"
+#include "platform/gui/StaticText.h"
+#include "platform/gui/Thread.h"
+#include "platform/gui/Window.h"
+#include "settings/CatalogerSettingsFileMgrObj.h"
+#include "settings/CatalogerSettingsMgrObj.h"
+#include "settings/FileTypes1.h"
+#include "settings/FinderItems.h"
+#include "window/MenuBar1.h"
+#include "window/WindowMain.h"
+
+namespace {
+
+// A window of another kind, to stand in front of the cataloger windows.
+class OtherWindow : public fw::Window {
+public:
+    fw::WindowDesign Design() const override {
+        fw::WindowDesign d;
+        d.Title = "Other";
+        d.Width = 1201;
+        d.Height = 301;
+        return d;
+    }
+};
+
+} // namespace
+
+class TestApp : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<App> app_;
+    QTemporaryDir dir_;
+
+    fw::FolderItemRef MakeFolder(const QString& name) {
+        const QString path = dir_.path() + "/" + name;
+        QDir().mkpath(path);
+        return fw::FolderItem::FromPath(path.toStdString());
+    }
+    fw::FolderItemRef WriteFile(const QString& name, const QByteArray& content) {
+        const QString path = dir_.path() + "/" + name;
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return nullptr;
+        f.write(content);
+        f.close();
+        return fw::FolderItem::FromPath(path.toStdString());
+    }
+    // A settings file written by a cataloger window whose Owner switch and files-only filter are on.
+    fw::FolderItemRef WriteSettingsFile(const QString& name) {
+        const QString path = dir_.path() + "/" + name;
+        const auto w = fw::Window::Make<WindowMain>();
+        const auto s = w->CatalogerSettingsMgr();
+        s->CO_DP_Owner = true;
+        s->CO_01_FilesAndFolders = 1;
+        const auto fileMgr = w->CatalogerSettingsFileMgr();
+        fileMgr->CatalogerSettingsFile = fw::FolderItem::FromPath(path.toStdString());
+        if (!fileMgr->SaveFile()) return nullptr;
+        w->Close();
+        return fw::FolderItem::FromPath(path.toStdString());
+    }
+    int CatalogerWindowCount() const {
+        int n = 0;
+        for (int i = 0; i < app_->WindowCount(); ++i)
+            if (app_->Window(i).As<WindowMain>()) ++n;
+        return n;
+    }
+    void CloseAll() {
+        for (int guard = 0; guard < 100 && app_->WindowCount() > 0; ++guard) {
+            const auto w = app_->Window(0);
+            if (const auto main = w.As<WindowMain>()) main->setWindowNeedsSaving(false);
+            w->Close();
+        }
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        FinderItems::_Initialize();
+        FileTypes1::_Initialize();
+        static int argc = 1;
+        static char name[] = "test_app";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<App>(argc, argv);
+        app_->setMenuBar(MenuBar1::Instance());
+        app_->_ApplicationAddMenuHandlers();
+        fw::DialogTestHook::Install();
+    }
+    void cleanup() {
+        QVERIFY(!app_->Opening);
+        CloseAll();
+        fw::Date::ClearNowForTesting();
+    }
+    void cleanupTestCase() {
+        CloseAll();
+        fw::DialogTestHook::Uninstall();
+        app_.reset();
+        PreferencesMgr::ReleaseReferences();
+        MenuBar1::ReleaseInstance();
+    }
+
+    // Runs first: the window counter behind the "Untitled" titles starts with the process.
+    void startUpOpensOneUntitledCataloger() {
+        QCOMPARE(App::Current(), app_.get());
+        QCOMPARE(&TheApp(), app_.get());
+        QCOMPARE(app_->MenuBar().get(), static_cast<fw::MenuBar*>(MenuBar1::Instance().get()));
+        QCOMPARE(app_->WindowCount(), 0);
+        app_->Event_Open();
+        QCOMPARE(app_->WindowCount(), 1);
+        const auto w = app_->Window(0).As<WindowMain>();
+        QVERIFY(w);
+        QCOMPARE(w->Title(), std::string("Untitled"));
+        QVERIFY(!w->Modified());
+        QVERIFY(!app_->Opening);
+        QVERIFY(w->CatalogerSettingsFileMgr()->CatalogerSettingsFile.IsNil());
+        QVERIFY(!MacMenuBarMenu()->Visible());
+        QCOMPARE(app_->CurrentWindowMain().get(), w.get());
+    }
+
+    void nineApplicationHandlers_data() {
+        QTest::addColumn<bool>("bound");
+        for (const char* name : {"HelpHelp", "FileNewCataloger", "HelpAboutThisApp", "HelpPreferences", "WindowClose",
+                                 "WindowMinimize", "WindowBringAllToFront", "FileOpenCataloger",
+                                 "OpenRecentClearMenu"})
+            QTest::newRow(name) << true;
+        for (const char* name : {"CatalogCatalogFolder", "FileSaveCatalogerSettings", "FileSaveCatalog",
+                                 "MacMenuBarQuit", "EditCopy"})
+            QTest::newRow(name) << false;
+    }
+    void nineApplicationHandlers() {
+        QFETCH(bool, bound);
+        QCOMPARE(app_->HasMenuHandler(QTest::currentDataTag()), bound);
+    }
+
+    void menuAccessorsGiveTheBarsItems() {
+        const auto bar = MenuBar1::Instance();
+        QCOMPARE(MacMenuBarMenu().get(), bar->Child("MacMenuBarMenu").get());
+        QCOMPARE(WindowMenu().get(), bar->Child("WindowMenu").get());
+        QCOMPARE(FileOpenRecent().get(), bar->Child("FileMenu")->Child("FileOpenRecent").get());
+    }
+
+    void newCatalogerCommandMakesNumberedWindow() {
+        QVERIFY(app_->HandleMenu("FileNewCataloger"));
+        QCOMPARE(CatalogerWindowCount(), 1);
+        const auto w = app_->CurrentWindowMain();
+        QVERIFY(w);
+        QVERIFY(QString::fromStdString(w->Title()).startsWith("Untitled "));
+        QVERIFY(!w->Modified());
+        QVERIFY(w->CatalogerSettingsFileMgr()->CatalogerSettingsFile.IsNil());
+    }
+
+    void openCatalogerCommandEnabledByApplication() {
+        const auto item = MenuBar1::Instance()->FindItem("FileOpenCataloger");
+        item->setEnabled(false);
+        app_->Event_EnableMenuItems();
+        QVERIFY(item->Enabled());
+    }
+
+    void newCatalogerUsesDefaultSettings() {
+        // Store defaults from a cataloger whose Owner switch is on.
+        const auto source = fw::Window::Make<WindowMain>();
+        source->Control<fw::CheckBox>("CO_DP_OwnerCheck")->setValue(true);
+        PreferencesMgr::SaveDefaultSettings();
+        QVERIFY(PreferencesMgr::DefaultSettingsFile()->Exists());
+        CloseAll();
+
+        QVERIFY(app_->HandleMenu("FileNewCataloger"));
+        const auto w = app_->CurrentWindowMain();
+        QVERIFY(w);
+        QVERIFY(w->CatalogerSettingsMgr()->CO_DP_Owner);
+        QVERIFY(w->Control<fw::CheckBox>("CO_DP_OwnerCheck")->Value());
+        QVERIFY(!w->Modified());
+        // Never bound to the defaults file: the first Save asks for a file of its own.
+        QVERIFY(w->CatalogerSettingsFileMgr()->CatalogerSettingsFile.IsNil());
+        QVERIFY(!app_->Opening);
+        QVERIFY(PreferencesMgr::DefaultSettingsFile()->Delete());
+    }
+
+    void folderGivenToApplicationStartsRun() {
+        fw::Date::SetNowForTesting(fw::Date::FromLocal(2009, 3, 7, 12).UnixSeconds());
+        const auto photos = MakeFolder("Photos");
+        WriteFile("Photos/a.txt", "alpha");
+        const auto desktop = fw::SpecialFolder::Desktop();
+        app_->Event_OpenDocument(photos);
+        QCOMPARE(CatalogerWindowCount(), 1);
+        const auto w = app_->CurrentWindowMain();
+        QVERIFY(w);
+        QVERIFY(QString::fromStdString(w->Title()).startsWith("Untitled"));
+        const auto s = w->CatalogerSettingsMgr();
+        QVERIFY(s->DragAndDropStart);
+        QCOMPARE(s->FO_StartLocation->AbsolutePath(), photos->AbsolutePath());
+        QCOMPARE(s->FO_SaveLocation->AbsolutePath(), desktop->AbsolutePath());
+        QCOMPARE(s->FO_StatusLogLocation->AbsolutePath(), desktop->AbsolutePath());
+        QCOMPARE(s->FO_SaveLocationName, std::string("Photos_Catalog_2009_3_7.txt"));
+        // The location texts are not updated, and the window is not marked modified.
+        QCOMPARE(w->Control<fw::StaticText>("FO_StartLocationText")->Text(), std::string("No location selected."));
+        QCOMPARE(w->Control<fw::StaticText>("FO_SaveLocationText")->Text(), std::string("No location selected."));
+        QVERIFY(!w->Modified());
+        QVERIFY(w->Visible());
+        // The run was started at once; it writes the catalog onto the Desktop.
+        QVERIFY(s->RunningCataloger.IsNil());
+        QTRY_VERIFY_WITH_TIMEOUT(!s->CatalogerRunning && s->itemCount > 0, 20000);
+        QVERIFY(desktop->Child("Photos_Catalog_2009_3_7.txt")->Exists());
+        QCOMPARE(PreferencesMgr::GetRecentItems().size(), size_t(0));
+    }
+
+    void settingsFileGivenToApplication() {
+        const auto file = WriteSettingsFile("Job.xml");
+        QVERIFY(file);
+        CloseAll();
+        const size_t recentBefore = PreferencesMgr::GetRecentItems().size();
+        app_->Event_OpenDocument(file);
+        QCOMPARE(CatalogerWindowCount(), 1);
+        const auto w = app_->CurrentWindowMain();
+        QCOMPARE(w->Title(), std::string("Job.xml"));
+        QVERIFY(!w->Modified());
+        QVERIFY(w->Visible());
+        QVERIFY(w->CatalogerSettingsMgr()->DragAndDropStart);
+        QVERIFY(w->CatalogerSettingsMgr()->CO_DP_Owner);
+        QVERIFY(w->Control<fw::RadioButton>("CO_01_FilesOnly")->Value());
+        QCOMPARE(w->CatalogerSettingsFileMgr()->CatalogerSettingsFile->AbsolutePath(), file->AbsolutePath());
+        QCOMPARE(PreferencesMgr::GetRecentItems().size(), recentBefore);   // no recent item added
+    }
+
+    void otherFileGivenToApplicationBindsNothing() {
+        const QByteArray content("\x89PNG not a settings document");
+        const auto file = WriteFile("picture.png", content);
+        app_->Event_OpenDocument(file);
+        QVERIFY(!app_->Opening);
+        QCOMPARE(CatalogerWindowCount(), 1);
+        const auto w = app_->CurrentWindowMain();
+        QVERIFY(w->CatalogerSettingsFileMgr()->CatalogerSettingsFile.IsNil());
+        QVERIFY(QString::fromStdString(w->Title()).startsWith("Untitled"));
+        QVERIFY(!w->Modified());
+        QFile f(QString::fromStdString(file->AbsolutePath()));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), content);
+        app_->Event_OpenDocument(nullptr);   // nothing at all
+        QCOMPARE(CatalogerWindowCount(), 1);
+    }
+
+    void openCatalogerTwiceGivesTwoBoundWindows() {
+        const auto file = WriteSettingsFile("Twice.xml");
+        QVERIFY(file);
+        CloseAll();
+        app_->OpenCataloger(file);
+        app_->OpenCataloger(file);
+        QCOMPARE(CatalogerWindowCount(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const auto w = app_->Window(i).As<WindowMain>();
+            QCOMPARE(w->Title(), std::string("Twice.xml"));
+            QVERIFY(!w->Modified());
+            QCOMPARE(w->CatalogerSettingsFileMgr()->CatalogerSettingsFile->AbsolutePath(), file->AbsolutePath());
+            QVERIFY(w->CatalogerSettingsMgr()->CO_DP_Owner);
+            QVERIFY(!w->CatalogerSettingsMgr()->DragAndDropStart);
+        }
+    }
+
+    void openCatalogerIgnoresMissingFile() {
+        app_->OpenCataloger(nullptr);
+        app_->OpenCataloger(fw::FolderItem::FromPath((dir_.path() + "/gone.xml").toStdString()));
+        QCOMPARE(app_->WindowCount(), 0);
+        QVERIFY(!app_->Opening);
+    }
+
+    void openCatalogerWithMalformedFileBindsNothing() {
+        const auto file = WriteFile("broken.xml", "<Cataloger><FolderOptions>");
+        app_->OpenCataloger(file);
+        QVERIFY(!app_->Opening);
+        QCOMPARE(CatalogerWindowCount(), 1);
+        QVERIFY(app_->CurrentWindowMain()->CatalogerSettingsFileMgr()->CatalogerSettingsFile.IsNil());
+        QVERIFY(QString::fromStdString(app_->CurrentWindowMain()->Title()).startsWith("Untitled"));
+    }
+
+    void openCatalogerCommandAddsRecentItem() {
+        const auto file = WriteSettingsFile("Chosen.xml");
+        QVERIFY(file);
+        CloseAll();
+        PreferencesMgr::ClearRecentItems();
+        fw::DialogTestHook::AnswerPath(file->AbsolutePath());
+        QVERIFY(app_->HandleMenu("FileOpenCataloger"));
+        QCOMPARE(fw::DialogTestHook::Record().back().fileTypes, std::string("text/xml;"));
+        QCOMPARE(PreferencesMgr::GetRecentItems().size(), size_t(1));
+        QCOMPARE(app_->CurrentWindowMain()->Title(), std::string("Chosen.xml"));
+        // A cancelled dialog opens nothing and reports the command as not done.
+        fw::DialogTestHook::AnswerCancel();
+        QVERIFY(!app_->_FileOpenCataloger_Action());
+        QCOMPARE(CatalogerWindowCount(), 1);
+        QCOMPARE(PreferencesMgr::GetRecentItems().size(), size_t(1));
+        PreferencesMgr::ClearRecentItems();
+    }
+
+    void startUpWithMissingRecentFileOpensNothing() {
+        PreferencesMgr::OpenMostRecentOnStartup = true;
+        PreferencesMgr::ClearRecentItems();
+        PreferencesMgr::AddRecentItem(fw::FolderItem::FromPath((dir_.path() + "/deleted.xml").toStdString()));
+        PreferencesMgr::SaveGlobalPreferences();
+        app_->Event_Open();
+        QCOMPARE(app_->WindowCount(), 0);
+        // With an empty list the same preference gives a new cataloger.
+        PreferencesMgr::ClearRecentItems();
+        PreferencesMgr::SaveGlobalPreferences();
+        app_->Event_Open();
+        QCOMPARE(CatalogerWindowCount(), 1);
+        QVERIFY(app_->CurrentWindowMain()->CatalogerSettingsFileMgr()->CatalogerSettingsFile.IsNil());
+        PreferencesMgr::OpenMostRecentOnStartup = false;
+        PreferencesMgr::SaveGlobalPreferences();
+    }
+
+    void startUpReopensNewestRecentFile() {
+        const auto older = WriteSettingsFile("Older.xml");
+        const auto newer = WriteSettingsFile("Newer.xml");
+        CloseAll();
+        PreferencesMgr::OpenMostRecentOnStartup = true;
+        PreferencesMgr::ClearRecentItems();
+        PreferencesMgr::AddRecentItem(older);
+        PreferencesMgr::AddRecentItem(newer);
+        PreferencesMgr::SaveGlobalPreferences();
+        app_->Event_Open();
+        QCOMPARE(app_->WindowCount(), 1);
+        QCOMPARE(app_->CurrentWindowMain()->Title(), std::string("Newer.xml"));
+        PreferencesMgr::OpenMostRecentOnStartup = false;
+        PreferencesMgr::ClearRecentItems();
+        PreferencesMgr::SaveGlobalPreferences();
+    }
+
+    void currentWindowMainSkipsOtherWindows() {
+        QVERIFY(app_->CurrentWindowMain().IsNil());
+        const auto back = fw::Window::Make<WindowMain>();
+        const auto front = fw::Window::Make<WindowMain>();
+        QCOMPARE(app_->CurrentWindowMain().get(), front.get());
+        const auto other = fw::Window::Make<OtherWindow>();
+        other->Show();
+        QCOMPARE(app_->Window(0).get(), static_cast<fw::Window*>(other.get()));
+        QCOMPARE(app_->CurrentWindowMain().get(), front.get());
+        back->Show();
+        QCOMPARE(app_->CurrentWindowMain().get(), back.get());
+        CloseAll();
+        const auto alone = fw::Window::Make<OtherWindow>();
+        QVERIFY(app_->CurrentWindowMain().IsNil());
+    }
+
+    void closeAndMinimizeActOnFrontWindow() {
+        QVERIFY(app_->HandleMenu("WindowClose"));   // nothing open: nothing happens
+        const auto w = fw::Window::Make<WindowMain>();
+        const auto other = fw::Window::Make<OtherWindow>();
+        other->Show();
+        QVERIFY(app_->HandleMenu("WindowClose"));
+        QVERIFY(other->IsClosed());
+        QVERIFY(!w->IsClosed());
+        QCOMPARE(app_->WindowCount(), 1);
+    }
+
+    void windowMenuListsCatalogersBackToFront() {
+        const auto c = fw::Window::Make<WindowMain>();
+        c->setTitle("C");
+        const auto b = fw::Window::Make<WindowMain>();
+        b->setTitle("B");
+        const auto a = fw::Window::Make<WindowMain>();
+        a->setTitle("A");
+        const auto other = fw::Window::Make<OtherWindow>();
+        other->Show();
+        const auto menu = WindowMenu();
+        for (int pass = 0; pass < 2; ++pass) {   // a second update rebuilds, it does not add
+            app_->Event_EnableMenuItems();
+            QCOMPARE(menu->Count(), 7);
+            const char* fixed[] = {"WindowMinimize", "UntitledSeparator2", "WindowBringAllToFront",
+                                   "UntitledSeparator3"};
+            for (int i = 0; i < 4; ++i) QCOMPARE(menu->Item(i)->Name, std::string(fixed[i]));
+            QCOMPARE(menu->Item(4)->Text(), std::string("C"));
+            QCOMPARE(menu->Item(5)->Text(), std::string("B"));
+            QCOMPARE(menu->Item(6)->Text(), std::string("A"));
+        }
+        // Choosing an entry brings its window to the front.
+        menu->Item(4)->Event_Action();
+        QCOMPARE(app_->Window(0).get(), static_cast<fw::Window*>(c.get()));
+        CloseAll();
+        app_->Event_EnableMenuItems();
+        QCOMPARE(menu->Count(), 4);
+    }
+
+    void openRecentListsRecentFiles() {
+        const auto p = WriteSettingsFile("P.xml");
+        const auto q = WriteSettingsFile("Q.xml");
+        CloseAll();
+        const auto menu = FileOpenRecent();
+        PreferencesMgr::ClearRecentItems();
+        app_->Event_EnableMenuItems();
+        QVERIFY(!menu->Enabled());
+        QCOMPARE(menu->Count(), 2);
+        menu->setEnabled(true);
+        PreferencesMgr::AddRecentItem(p);
+        PreferencesMgr::AddRecentItem(q);
+        for (int pass = 0; pass < 2; ++pass) {
+            app_->Event_EnableMenuItems();
+            QCOMPARE(menu->Count(), 4);
+            QCOMPARE(menu->Item(0)->Text(), std::string("P.xml"));
+            QCOMPARE(menu->Item(1)->Text(), std::string("Q.xml"));
+            QCOMPARE(menu->Item(2)->Name, std::string("UntitledSeparator5"));
+            QCOMPARE(menu->Item(3)->Name, std::string("OpenRecentClearMenu"));
+        }
+        // An existing file opens in a new window; the list stays as it was.
+        QVERIFY(!menu->Item(1)->Event_Action());
+        QCOMPARE(app_->CurrentWindowMain()->Title(), std::string("Q.xml"));
+        QCOMPARE(PreferencesMgr::GetRecentItems().size(), size_t(2));
+        QVERIFY(app_->HandleMenu("OpenRecentClearMenu"));
+        QVERIFY(PreferencesMgr::GetRecentItems().empty());
+    }
+
+    void recentFileThatHasGoneOffersRemoval() {
+        const auto gone = fw::FolderItem::FromPath((dir_.path() + "/gone-away.xml").toStdString());
+        PreferencesMgr::ClearRecentItems();
+        PreferencesMgr::AddRecentItem(gone);
+        PreferencesMgr::AddRecentItem(gone);
+        app_->Event_EnableMenuItems();
+        const auto entry = FileOpenRecent()->Item(0);
+        fw::DialogTestHook::ClearRecord();
+        fw::DialogTestHook::AnswerButton(fw::DialogTestHook::CancelButton);
+        QVERIFY(!entry->Event_Action());
+        QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MessageDialog), 1);
+        const auto shown = fw::DialogTestHook::Record().back();
+        QCOMPARE(shown.message, std::string("The recent item \"gone-away.xml\" you selected either has been moved or no "
+                                            "longer exists. Would you like to remove the file from the Recent Item "
+                                            "list?"));
+        QCOMPARE(shown.icon, 3);
+        QCOMPARE(shown.buttons, (std::vector<std::string>{"Remove", "Cancel"}));
+        QCOMPARE(PreferencesMgr::GetRecentItems().size(), size_t(2));
+        QCOMPARE(app_->WindowCount(), 0);
+        fw::DialogTestHook::AnswerButton(fw::DialogTestHook::ActionButton);
+        QVERIFY(!entry->Event_Action());
+        QVERIFY(PreferencesMgr::GetRecentItems().empty());
+    }
+
+    void bringAllToFrontKeepsOrder() {
+        const auto c = fw::Window::Make<WindowMain>();
+        const auto b = fw::Window::Make<OtherWindow>();
+        b->Show();
+        const auto a = fw::Window::Make<WindowMain>();
+        QVERIFY(app_->HandleMenu("WindowBringAllToFront"));
+        QCOMPARE(app_->WindowCount(), 3);
+        QCOMPARE(app_->Window(0).get(), static_cast<fw::Window*>(a.get()));
+        QCOMPARE(app_->Window(1).get(), static_cast<fw::Window*>(b.get()));
+        QCOMPARE(app_->Window(2).get(), static_cast<fw::Window*>(c.get()));
+        QVERIFY(app_->HandleMenu("WindowMinimize"));
+        QVERIFY(a->Minimized());
+        QVERIFY(!c->Minimized());
+    }
+
+    void closeSavesGlobalPreferences() {
+        PreferencesMgr::QuitWhenCatalogerFinished = true;
+        app_->Event_Close();
+        PreferencesMgr::QuitWhenCatalogerFinished = false;
+        PreferencesMgr::setPreferencesFileData(nullptr);
+        PreferencesMgr::ReadGlobalPreferences();
+        QVERIFY(PreferencesMgr::QuitWhenCatalogerFinished);
+        PreferencesMgr::QuitWhenCatalogerFinished = false;
+        PreferencesMgr::SaveGlobalPreferences();
+    }
+
+    void centerWindow() {
+        const auto w = fw::Window::Make<OtherWindow>();
+        app_->CenterWindow(w);
+        const fw::Screen screen(0);
+        // Integer division toward zero, also for a window wider than the available area.
+        QCOMPARE(w->Left(), (screen.AvailableWidth() - 1201) / 2);
+        QCOMPARE(w->Top(), (screen.AvailableHeight() - 301) / 2);
+    }
+};
+
+QUARLIN_GUI_TEST_MAIN(TestApp)
+#include "test_app.moc"

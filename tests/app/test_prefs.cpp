@@ -1,0 +1,183 @@
+// The Preferences window: it shows the global switches as they stand, stores and saves each change at
+// once (the quit switch taking the drag-and-drop-only switch with it), and its buttons save or restore
+// the default settings of the front cataloger window.
+
+#include <QtTest>
+
+#include <memory>
+#include <string>
+
+#include "TestMain.h"
+#include "app/App.h"
+#include "app/PreferencesMgr.h"
+#include "app/WindowPrefs.h"
+#include "platform/gui/CheckBox.h"
+#include "platform/gui/DialogTestHook.h"
+#include "platform/gui/PushButton.h"
+#include "platform/gui/Window.h"
+#include "settings/CatalogerSettingsMgrObj.h"
+#include "window/MenuBar1.h"
+#include "window/WindowMain.h"
+
+class TestPrefs : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<App> app_;
+
+    void CloseAll() {
+        for (int guard = 0; guard < 100 && app_->WindowCount() > 0; ++guard) {
+            const auto w = app_->Window(0);
+            if (const auto main = w.As<WindowMain>()) main->setWindowNeedsSaving(false);
+            w->Close();
+        }
+    }
+    static void SetSwitches(bool mostRecent, bool quit, bool dropOnly) {
+        PreferencesMgr::OpenMostRecentOnStartup = mostRecent;
+        PreferencesMgr::QuitWhenCatalogerFinished = quit;
+        PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly = dropOnly;
+    }
+    // What the preferences file holds, read back into the switches.
+    static void ReadBack() {
+        SetSwitches(false, false, false);
+        PreferencesMgr::setPreferencesFileData(nullptr);
+        PreferencesMgr::ReadGlobalPreferences();
+    }
+    static fw::Ref<fw::CheckBox> Box(const fw::Ref<WindowPrefs>& w, const char* name) {
+        return w->Control<fw::CheckBox>(name);
+    }
+
+private slots:
+    void initTestCase() {
+        static int argc = 1;
+        static char name[] = "test_prefs";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<App>(argc, argv);
+        app_->setMenuBar(MenuBar1::Instance());
+        app_->_ApplicationAddMenuHandlers();
+        fw::DialogTestHook::Install();
+    }
+    void init() {
+        PreferencesMgr::PreferencesFile()->Delete();
+        PreferencesMgr::DefaultSettingsFile()->Delete();
+        PreferencesMgr::setPreferencesFileData(nullptr);
+        SetSwitches(false, false, false);
+    }
+    void cleanup() { CloseAll(); }
+    void cleanupTestCase() {
+        CloseAll();
+        fw::DialogTestHook::Uninstall();
+        app_.reset();
+        PreferencesMgr::ReleaseReferences();
+        MenuBar1::ReleaseInstance();
+    }
+
+    void opensShowingSwitchesAndSavesNothing_data() {
+        QTest::addColumn<bool>("mostRecent");
+        QTest::addColumn<bool>("quit");
+        QTest::addColumn<bool>("dropOnly");
+        QTest::newRow("all off") << false << false << false;
+        QTest::newRow("all on") << true << true << true;
+        QTest::newRow("quit only") << false << true << false;
+        QTest::newRow("drop only without quit") << true << false << true;
+    }
+    void opensShowingSwitchesAndSavesNothing() {
+        QFETCH(bool, mostRecent);
+        QFETCH(bool, quit);
+        QFETCH(bool, dropOnly);
+        SetSwitches(mostRecent, quit, dropOnly);
+        QVERIFY(!app_->HandleMenu("HelpPreferences"));   // shown; the command reports itself not done
+        const auto w = app_->Window(0).As<WindowPrefs>();
+        QVERIFY(w);
+        QCOMPARE(w->Title(), std::string("Preferences"));
+        QVERIFY(!w->Opening);
+        QCOMPARE(Box(w, "OpenMostRecentFlag")->Value(), mostRecent);
+        QCOMPARE(Box(w, "PrefsQuitWhenCatalogerFinished")->Value(), quit);
+        QCOMPARE(Box(w, "PrefsQuitWhenCatalogerFinishedDragAndDropOnly")->Value(), dropOnly);
+        QCOMPARE(Box(w, "PrefsQuitWhenCatalogerFinishedDragAndDropOnly")->Enabled(), quit);
+        // Nothing stored or saved by opening.
+        QCOMPARE(PreferencesMgr::OpenMostRecentOnStartup, mostRecent);
+        QCOMPARE(PreferencesMgr::QuitWhenCatalogerFinished, quit);
+        QCOMPARE(PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly, dropOnly);
+        QVERIFY(!PreferencesMgr::PreferencesFile()->Exists());
+    }
+
+    void oneWindowAtATime() {
+        const auto first = WindowPrefs::Instance();
+        first->setLeft(first->Left() + 7);
+        const int left = first->Left();
+        const auto cataloger = fw::Window::Make<WindowMain>();
+        QCOMPARE(app_->Window(0).get(), static_cast<fw::Window*>(cataloger.get()));
+        app_->HandleMenu("HelpPreferences");
+        QCOMPARE(app_->Window(0).get(), static_cast<fw::Window*>(first.get()));
+        QCOMPARE(first->Left(), left);
+        int prefsWindows = 0;
+        for (int i = 0; i < app_->WindowCount(); ++i)
+            if (app_->Window(i).As<WindowPrefs>()) ++prefsWindows;
+        QCOMPARE(prefsWindows, 1);
+    }
+
+    void openMostRecentIsSavedAtOnce() {
+        const auto cataloger = fw::Window::Make<WindowMain>();
+        QVERIFY(!cataloger->Modified());
+        const auto w = WindowPrefs::Instance();
+        Box(w, "OpenMostRecentFlag")->setValue(true);
+        QVERIFY(PreferencesMgr::OpenMostRecentOnStartup);
+        QVERIFY(PreferencesMgr::PreferencesFile()->Exists());
+        // The default settings are rewritten from the front cataloger window, which is marked modified.
+        QVERIFY(PreferencesMgr::DefaultSettingsFile()->Exists());
+        QVERIFY(cataloger->Modified());
+        ReadBack();
+        QVERIFY(PreferencesMgr::OpenMostRecentOnStartup);
+    }
+
+    void quitOffTakesDropOnlyWithIt() {
+        SetSwitches(false, true, true);
+        const auto w = WindowPrefs::Instance();
+        const auto quit = Box(w, "PrefsQuitWhenCatalogerFinished");
+        const auto dropOnly = Box(w, "PrefsQuitWhenCatalogerFinishedDragAndDropOnly");
+        QVERIFY(dropOnly->Enabled());
+        quit->setValue(false);
+        QVERIFY(!dropOnly->Value());
+        QVERIFY(!dropOnly->Enabled());
+        QVERIFY(!PreferencesMgr::QuitWhenCatalogerFinished);
+        QVERIFY(!PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly);
+        SetSwitches(true, true, true);
+        ReadBack();
+        QVERIFY(!PreferencesMgr::QuitWhenCatalogerFinished);
+        QVERIFY(!PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly);
+        // Turning it on again enables the box, which keeps its value.
+        quit->setValue(true);
+        QVERIFY(dropOnly->Enabled());
+        QVERIFY(!dropOnly->Value());
+        dropOnly->setValue(true);
+        QVERIFY(PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly);
+        ReadBack();
+        QVERIFY(PreferencesMgr::QuitWhenCatalogerFinished);
+        QVERIFY(PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly);
+    }
+
+    void saveWithoutCatalogerWritesOnlyPreferences() {
+        const auto w = WindowPrefs::Instance();
+        w->Control<fw::PushButton>("PrefsSaveSettings")->Push();
+        QVERIFY(PreferencesMgr::PreferencesFile()->Exists());
+        QVERIFY(!PreferencesMgr::DefaultSettingsFile()->Exists());
+    }
+
+    void saveAndRestoreDefaults() {
+        const auto cataloger = fw::Window::Make<WindowMain>();
+        cataloger->Control<fw::CheckBox>("CO_DP_OwnerCheck")->setValue(true);
+        const auto w = WindowPrefs::Instance();
+        w->Control<fw::PushButton>("PrefsSaveSettings")->Push();
+        QVERIFY(PreferencesMgr::DefaultSettingsFile()->Exists());
+        cataloger->Control<fw::CheckBox>("CO_DP_OwnerCheck")->setValue(false);
+        QVERIFY(!cataloger->CatalogerSettingsMgr()->CO_DP_Owner);
+        w->Control<fw::PushButton>("PrefsRestoreDefault")->Push();
+        QVERIFY(cataloger->CatalogerSettingsMgr()->CO_DP_Owner);
+        QVERIFY(cataloger->Control<fw::CheckBox>("CO_DP_OwnerCheck")->Value());
+        QVERIFY(!app_->Opening);
+    }
+};
+
+QUARLIN_GUI_TEST_MAIN(TestPrefs)
+#include "test_prefs.moc"

@@ -1,0 +1,72 @@
+// The program from its command line: a folder named there is cataloged onto the Desktop, and with the
+// quit-when-finished preference the program then ends on its own with status 0. Runs the real
+// executable in its own fresh home folder.
+
+#include <QtTest>
+
+#include "TestMain.h"
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir dir_;
+
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QString home = dir_.path() + "/home";
+        env.insert("HOME", home);
+        env.insert("XDG_CONFIG_HOME", home + "/.config");
+        env.insert("XDG_STATE_HOME", home + "/.local/state");
+        env.insert("XDG_DATA_HOME", home + "/.local/share");
+        env.insert("XDG_CACHE_HOME", home + "/.cache");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        return env;
+    }
+    static bool Write(const QString& path, const QByteArray& content) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+        return f.write(content) == content.size();
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(dir_.isValid());
+        const QString home = dir_.path() + "/home";
+        QVERIFY(QDir().mkpath(home + "/.config"));
+        QVERIFY(QDir().mkpath(home + "/Desktop"));
+        QVERIFY(QDir().mkpath(dir_.path() + "/Tree/sub"));
+        QVERIFY(Write(dir_.path() + "/Tree/sub/one.txt", "one"));
+        QVERIFY(Write(dir_.path() + "/Tree/two.txt", "two"));
+    }
+
+    void folderOnCommandLineIsCatalogedThenQuits() {
+        const QString home = dir_.path() + "/home";
+        QVERIFY(Write(home + "/.config/org.quarlin.Quarlin",
+                      "<preferences><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"
+                      "<on_drag_and_drop_only>True</on_drag_and_drop_only>"
+                      "<open_most_recent>False</open_most_recent><recent_items></recent_items></preferences>"));
+        const QString program = QCoreApplication::applicationDirPath() + "/../quarlin";
+        QVERIFY(QFileInfo::exists(program));
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.start(program, {dir_.path() + "/Tree"});
+        QVERIFY(process.waitForStarted(30000));
+        QVERIFY2(process.waitForFinished(120000), "the program did not end after its run");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+
+        const QStringList catalogs = QDir(home + "/Desktop").entryList({"Tree_Catalog_*.txt"}, QDir::Files);
+        QCOMPARE(catalogs.size(), 1);
+        QVERIFY(QRegularExpression("^Tree_Catalog_\\d{4}_[1-9]\\d?_[1-9]\\d?\\.txt$").match(catalogs[0]).hasMatch());
+        QFile catalog(home + "/Desktop/" + catalogs[0]);
+        QVERIFY(catalog.open(QIODevice::ReadOnly));
+        const QByteArray text = catalog.readAll();
+        QVERIFY(text.contains("one.txt"));
+        QVERIFY(text.contains("two.txt"));
+        QVERIFY(text.contains("sub"));
+    }
+};
+
+QUARLIN_TEST_MAIN(TestStartup)
+#include "test_startup.moc"

@@ -1,0 +1,664 @@
+// The catalog file a run writes: the walk's filters and level range, the columns, line numbers,
+// indentation, delimiters, date forms and metadata positions, compared as whole files with text built
+// here; 64-bit sizes; Finder codes; replacing an older catalog; the text-window fall-back; the status
+// log beside or inside the catalog; the catalog view; and lists that stay one entry per item when a
+// switch changes during the run.
+#include "TestMain.h"
+
+#include "EngineTestSupport.h"
+#include "platform/gui/Desktop.h"
+#include "window/WindowViewText.h"
+
+using namespace enginetest;
+
+namespace {
+
+// The fixture items, numbered as the walk meets them with every item recorded.
+struct FixtureItem {
+    int number;
+    const char* rel;
+    bool folder;
+    const char* content;
+    int mode;
+};
+const FixtureItem kItems[] = {
+    {1, ".hidden", true, "", 0755},
+    {2, ".hidden/inner.txt", false, "abc", 0644},
+    {3, "Deep", true, "", 0755},
+    {4, "Deep/L2", true, "", 0750},
+    {5, "Deep/L2/L3", true, "", 0755},
+    {6, "Deep/L2/L3/deep.txt", false, "deep!", 0600},
+    {7, "Letters", true, "", 0700},
+    {8, "Letters/.secret", false, "s", 0600},
+    {9, "Letters/a.txt", false, "hello", 0644},
+    {10, "notes.txt", false, "twelve bytes", 0640},
+};
+
+int64_t ItemTime(int number) { return FixtureTime(number * 90061); }
+
+std::string DateText(const fw::Date& d, int form) {
+    if (form == 0) return d.ShortDate() + " " + d.ShortTime();
+    if (form == 2) return d.SQLDateTime();
+    return d.LongDate() + " " + d.LongTime();
+}
+
+void BuildFixture(Tree& tree) {
+    for (const auto& item : kItems) {
+        if (item.folder)
+            tree.Folder(item.rel, item.mode, ItemTime(item.number));
+        else
+            tree.File(item.rel, item.content, item.mode, ItemTime(item.number));
+    }
+    tree.Finish();
+}
+
+// Placeholders: {R} the root path, {HEADER} the header lines, {OWNER} and {GROUP}, {Dn:k} the
+// modification date of item k in date form n, {Cn:k} its creation date (empty where the file system
+// keeps none).
+std::map<std::string, std::string> Placeholders(const Tree& tree) {
+    std::map<std::string, std::string> v;
+    v["R"] = tree.Root();
+    v["HEADER"] = HeaderText(tree.Root());
+    const QFileInfo rootInfo(QString::fromStdString(tree.Root()));
+    v["OWNER"] = rootInfo.owner().toStdString();
+    v["GROUP"] = rootInfo.group().toStdString();
+    for (const auto& item : kItems) {
+        const QFileInfo info(QString::fromStdString(tree.Path(item.rel)));
+        const QDateTime birth = info.birthTime();
+        for (int form = 0; form < 3; ++form) {
+            v["D" + std::to_string(form) + ":" + std::to_string(item.number)] =
+                DateText(fw::Date::FromUnix(ItemTime(item.number)), form);
+            v["C" + std::to_string(form) + ":" + std::to_string(item.number)] =
+                birth.isValid() ? DateText(fw::Date::FromUnix(birth.toSecsSinceEpoch()), form) : "";
+        }
+    }
+    return v;
+}
+
+void SetProperties(CatalogerSettingsMgrObj& s, const QString& props) {
+    const QStringList p = props.split(',', Qt::SkipEmptyParts);
+    s.CO_DP_Name = p.contains("Name");
+    s.CO_DP_Path = p.contains("Path");
+    s.CO_DP_Size = p.contains("Size");
+    s.CO_DP_CreatorCode = p.contains("CreatorCode");
+    s.CO_DP_TypeCode = p.contains("TypeCode");
+    s.CO_DP_Type = p.contains("Type");
+    s.CO_DP_CreationDate = p.contains("CreationDate");
+    s.CO_DP_ModificationDate = p.contains("ModificationDate");
+    s.CO_DP_Locked = p.contains("Locked");
+    s.CO_DP_Visible = p.contains("Visible");
+    s.CO_DP_DisplayedName = p.contains("DisplayedName");
+    s.CO_DP_Owner = p.contains("Owner");
+    s.CO_DP_Group = p.contains("Group");
+    s.CO_DP_Permissions = p.contains("Permissions");
+    // Switches of properties a run never records: they must not make columns appear.
+    s.CO_DP_Comment = p.contains("Comment");
+    s.CO_DP_Kind = p.contains("Kind");
+    s.CO_DP_Label = p.contains("Label");
+    s.CO_DP_Stationery = p.contains("Stationery");
+    s.CO_DP_ProductVersion = p.contains("ProductVersion");
+    s.CO_DP_FileVersion = p.contains("FileVersion");
+}
+
+const char* const kDefaultProps = "Name,Path,Size,CreatorCode,TypeCode";
+
+// A run that changes settings at chosen recorded items, as a user would while the run goes on.
+class ChangingCataloger : public CatalogerObj {
+public:
+    std::function<void(CatalogerSettingsMgrObj&, int32_t count)> change;
+
+protected:
+    bool CatalogItem(const fw::FolderItemRef& item) override {
+        const bool recorded = CatalogerObj::CatalogItem(item);
+        if (recorded && change) change(*CatalogerSettingsMgr, itemCount);
+        return recorded;
+    }
+};
+
+} // namespace
+
+class TestCatalogFile : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        fw::DialogTestHook::Install();
+        fw::Thread::SetTimeSlice(0, 1);   // every yield gives way: the runs take the event loop's turns
+        fw::Date::SetNowForTesting(FixtureTime(42));
+    }
+    void cleanupTestCase() { fw::Date::ClearNowForTesting(); }
+    void init() { fw::DialogTestHook::ClearRecord(); }
+
+    void optionSets_data() {
+        QTest::addColumn<QString>("props");
+        QTest::addColumn<int>("filesAndFolders");
+        QTest::addColumn<bool>("invisible");
+        QTest::addColumn<int>("levelStart");   // -1: all levels
+        QTest::addColumn<int>("levelEnd");
+        QTest::addColumn<bool>("lineNumbers");
+        QTest::addColumn<bool>("hierarchical");
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<int>("dateFormat");
+        QTest::addColumn<int>("metadata");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("default properties, metadata at the beginning")
+            << kDefaultProps << 0 << false << -1 << -1 << false << false << "\t" << 0 << 0
+            << "{HEADER}\n"
+               "8 files and folders cataloged\n"
+               "Name\tPath\tSize\tCreator Code\tType Code\t\n"
+               "inner.txt\t{R}.hidden/inner.txt\t3\t****\t****\t\n"
+               "Deep\t{R}Deep/\t0\t****\t****\t\n"
+               "L2\t{R}Deep/L2/\t0\t****\t****\t\n"
+               "L3\t{R}Deep/L2/L3/\t0\t****\t****\t\n"
+               "deep.txt\t{R}Deep/L2/L3/deep.txt\t5\t****\t****\t\n"
+               "Letters\t{R}Letters/\t0\t****\t****\t\n"
+               "a.txt\t{R}Letters/a.txt\t5\t****\t****\t\n"
+               "notes.txt\t{R}notes.txt\t12\t****\t****\t\n";
+
+        QTest::newRow("line numbers, indentation and a comma")
+            << "Name,Locked,Visible" << 0 << false << -1 << -1 << true << true << "," << 0 << 0
+            << "{HEADER}\n"
+               "8 files and folders cataloged\n"
+               "Key\tName\t(Un)Locked\t(In)Visible\t\n"
+               "1,    inner.txt,Unlocked,Visible,\n"
+               "2,  Deep,Unlocked,Visible,\n"
+               "3,    L2,Unlocked,Visible,\n"
+               "4,      L3,Unlocked,Visible,\n"
+               "5,        deep.txt,Unlocked,Visible,\n"
+               "6,  Letters,Unlocked,Visible,\n"
+               "7,    a.txt,Unlocked,Visible,\n"
+               "8,  notes.txt,Unlocked,Visible,\n";
+
+        QTest::newRow("files only, a long delimiter, metadata at the end")
+            << "Name,Size" << 1 << false << -1 << -1 << false << false << " | " << 0 << 1
+            << "Name\tSize\t\n"
+               "inner.txt | 3 | \n"
+               "deep.txt | 5 | \n"
+               "a.txt | 5 | \n"
+               "notes.txt | 12 | \n"
+               "{HEADER}\n"
+               "4 files and folders cataloged\n";
+
+        QTest::newRow("folders only with invisible ones, empty delimiter, no metadata")
+            << "Name,Permissions" << 2 << true << -1 << -1 << false << false << "" << 0 << 2
+            << "Name\tPermissions\t\n"
+               ".hidden493\n"
+               "Deep493\n"
+               "L2488\n"
+               "L3493\n"
+               "Letters448\n";
+
+        QTest::newRow("invisible items included")
+            << "Name,Visible" << 0 << true << -1 << -1 << false << false << "\t" << 0 << 2
+            << "Name\t(In)Visible\t\n"
+               ".hidden\tInvisible\t\n"
+               "inner.txt\tVisible\t\n"
+               "Deep\tVisible\t\n"
+               "L2\tVisible\t\n"
+               "L3\tVisible\t\n"
+               "deep.txt\tVisible\t\n"
+               "Letters\tVisible\t\n"
+               ".secret\tInvisible\t\n"
+               "a.txt\tVisible\t\n"
+               "notes.txt\tVisible\t\n";
+
+        QTest::newRow("levels 2 to 3")
+            << "Name" << 0 << false << 2 << 3 << true << false << "\t" << 0 << 2
+            << "Key\tName\t\n"
+               "1\tinner.txt\t\n"
+               "2\tL2\t\n"
+               "3\tL3\t\n"
+               "4\ta.txt\t\n";
+
+        QTest::newRow("a level range that is empty records nothing")
+            << "Name" << 0 << false << 3 << 2 << true << false << "\t" << 0 << 0
+            << "{HEADER}\n"
+               "0 files and folders cataloged\n"
+               "Key\t\n";
+
+        QTest::newRow("an unknown item kind records nothing")
+            << "Name" << 3 << false << -1 << -1 << false << false << "\t" << 0 << 2 << "\n";
+
+        QTest::newRow("no property and indentation")
+            << "" << 0 << false << -1 << -1 << false << true << "\t" << 0 << 2
+            << "\n"
+               "    \n"
+               "  \n"
+               "    \n"
+               "      \n"
+               "        \n"
+               "  \n"
+               "    \n"
+               "  \n";
+
+        QTest::newRow("no property, line numbers and indentation")
+            << "" << 1 << false << 1 << 2 << true << true << ";" << 0 << 2
+            << "Key\t\n"
+               "1;    \n"
+               "2;    \n"
+               "3;  \n";
+
+        QTest::newRow("switches of unrecorded properties add no column")
+            << "Name,Comment,Kind,Label,Stationery,ProductVersion,FileVersion" << 1 << false << 1 << 1 << false
+            << false << "\t" << 0 << 2
+            << "Name\t\n"
+               "notes.txt\t\n";
+
+        QTest::newRow("SQL dates, type, displayed name")
+            << "Name,ModificationDate,Type,DisplayedName" << 0 << false << 1 << 2 << false << false << "\t" << 2
+            << 2
+            << "Name\tModification Date\tType\tDisplayed Name\t\n"
+               "inner.txt\t{D2:2}\ttext/plain\tinner.txt\t\n"
+               "Deep\t{D2:3}\tinode/directory\tDeep\t\n"
+               "L2\t{D2:4}\tinode/directory\tL2\t\n"
+               "Letters\t{D2:7}\tinode/directory\tLetters\t\n"
+               "a.txt\t{D2:9}\ttext/plain\ta.txt\t\n"
+               "notes.txt\t{D2:10}\ttext/plain\tnotes.txt\t\n";
+
+        QTest::newRow("long dates, owner, group, permissions")
+            << "CreationDate,ModificationDate,Locked,Owner,Group,Permissions" << 1 << false << -1 << -1 << false
+            << false << "\t" << 1 << 2
+            << "Creation Date\tModification Date\t(Un)Locked\tOwner\tGroup\tPermissions\t\n"
+               "{C1:2}\t{D1:2}\tUnlocked\t{OWNER}\t{GROUP}\t420\t\n"
+               "{C1:6}\t{D1:6}\tUnlocked\t{OWNER}\t{GROUP}\t384\t\n"
+               "{C1:9}\t{D1:9}\tUnlocked\t{OWNER}\t{GROUP}\t420\t\n"
+               "{C1:10}\t{D1:10}\tUnlocked\t{OWNER}\t{GROUP}\t416\t\n";
+
+        QTest::newRow("short dates")
+            << "ModificationDate" << 1 << false << 1 << 1 << false << false << "\t" << 0 << 2
+            << "Modification Date\t\n"
+               "{D0:10}\t\n";
+
+        QTest::newRow("an unknown date form is the long one, an unknown metadata place writes none")
+            << "ModificationDate" << 1 << false << 1 << 1 << false << false << "\t" << 7 << 9
+            << "Modification Date\t\n"
+               "{D1:10}\t\n";
+
+        QTest::newRow("every recorded property, in column order")
+            << "Name,Path,Size,CreatorCode,TypeCode,Type,CreationDate,ModificationDate,Locked,Visible,"
+               "DisplayedName,Owner,Group,Permissions"
+            << 1 << false << 1 << 1 << true << false << "\t" << 2 << 1
+            << "Key\tName\tPath\tSize\tCreation Date\tModification Date\tType\t(Un)Locked\t(In)Visible\t"
+               "Displayed Name\tOwner\tGroup\tPermissions\tCreator Code\tType Code\t\n"
+               "1\tnotes.txt\t{R}notes.txt\t12\t{C2:10}\t{D2:10}\ttext/plain\tUnlocked\tVisible\tnotes.txt\t"
+               "{OWNER}\t{GROUP}\t416\t****\t****\t\n"
+               "{HEADER}\n"
+               "1 files and folders cataloged\n";
+    }
+    void optionSets() {
+        QFETCH(QString, props);
+        QFETCH(int, filesAndFolders);
+        QFETCH(bool, invisible);
+        QFETCH(int, levelStart);
+        QFETCH(int, levelEnd);
+        QFETCH(bool, lineNumbers);
+        QFETCH(bool, hierarchical);
+        QFETCH(QString, delimiter);
+        QFETCH(int, dateFormat);
+        QFETCH(int, metadata);
+        QFETCH(QString, expected);
+
+        Tree tree;
+        BuildFixture(tree);
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, props);
+        s.CO_01_FilesAndFolders = filesAndFolders;
+        s.CO_01_Invisible = invisible;
+        s.CO_01_LevelsBetween = levelStart >= 0;
+        s.CO_01_LevelsAll = levelStart < 0;
+        if (levelStart >= 0) {
+            s.LevelStart = levelStart;
+            s.LevelEnd = levelEnd;
+        }
+        s.FO_01_LineNumbers = lineNumbers;
+        s.FO_01_Hierarchical = hierarchical;
+        s.FO_01_Delimiter = delimiter.toStdString();
+        s.FO_01_DateFormat = dateFormat;
+        s.FO_01_SaveMetadata = metadata;
+
+        auto run = RunToEnd(w);
+        QVERIFY(run->Finished());
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")), Fill(expected.toStdString(), Placeholders(tree)));
+        QVERIFY(run->CatalogWriter);
+        QCOMPARE(s.itemCount, run->itemCount);
+        QCOMPARE(fw::DialogTestHook::Record().size(), size_t(0));
+    }
+
+    void sizesAbove4GiBAreWrittenWhole() {
+        Tree tree;
+        tree.SparseFile("a_3GiB", 3221225472ull);
+        tree.SparseFile("b_4GiB", 4294967296ull);
+        tree.SparseFile("c_5GiB_plus_one", 5368709121ull);
+        tree.File("d_small", "xy");
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        SetProperties(*w->CatalogerSettingsMgr(), "Name,Size");
+        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = 2;
+        RunToEnd(w);
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")), std::string("Name\tSize\t\n"
+                                                                  "a_3GiB\t3221225472\t\n"
+                                                                  "b_4GiB\t4294967296\t\n"
+                                                                  "c_5GiB_plus_one\t5368709121\t\n"
+                                                                  "d_small\t2\t\n"));
+    }
+
+    void finderCodesAndFlags() {
+        Tree tree;
+        tree.File("doc", "x");
+        tree.File("hiddenByFlag", "x");
+        tree.File("plain", "x");
+        if (!tree.FinderInfo("doc", "TEXT", "ttxt") || !tree.FinderInfo("hiddenByFlag", "APPL", "mine", 0x4000))
+            QSKIP("the file system keeps no extended attributes");
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        SetProperties(*w->CatalogerSettingsMgr(), "Name,CreatorCode,TypeCode");
+        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = 2;
+        RunToEnd(w);
+        // The item the Finder flag makes invisible is left out while invisible items are excluded.
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")), std::string("Name\tCreator Code\tType Code\t\n"
+                                                                  "doc\tttxt\tTEXT\t\n"
+                                                                  "plain\t****\t****\t\n"));
+        w->CatalogerSettingsMgr()->CO_01_Invisible = true;
+        RunToEnd(w);
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")), std::string("Name\tCreator Code\tType Code\t\n"
+                                                                  "doc\tttxt\tTEXT\t\n"
+                                                                  "hiddenByFlag\tmine\tAPPL\t\n"
+                                                                  "plain\t****\t****\t\n"));
+    }
+
+    void olderCatalogIsReplaced() {
+        Tree tree;
+        tree.File("one", "1");
+        Tree save;
+        save.File("catalog.txt", std::string(5000, 'o'));
+        auto w = MakeWindow(tree.Root(), save.Root());
+        SetProperties(*w->CatalogerSettingsMgr(), "Name");
+        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = 2;
+        RunToEnd(w);
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")), std::string("Name\t\none\t\n"));
+        // No temporary file is left beside it.
+        QCOMPARE(QDir(QString::fromStdString(save.Root())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                                     QDir::Hidden),
+                 QStringList{"catalog.txt"});
+    }
+
+    void fallBackToTheSharedTextWindow_data() {
+        QTest::addColumn<QString>("which");
+        QTest::newRow("save folder missing") << "missing";
+        QTest::newRow("save folder is a file") << "file";
+        QTest::newRow("a folder has the catalog's name") << "folder";
+        QTest::newRow("catalog name is not a plain file name") << "badname";
+        QTest::newRow("save folder is read-only") << "readonly";
+    }
+    void fallBackToTheSharedTextWindow() {
+        QFETCH(QString, which);
+        Tree tree;
+        tree.File("a.txt", "hello");
+        tree.File("b.txt", "hi");
+        Tree save;
+        std::string saveFolder = save.Root();
+        std::string name = "catalog.txt";
+        if (which == "missing") saveFolder = save.Path("not/there");
+        if (which == "file") {
+            save.File("plain", "x");
+            saveFolder = save.Path("plain");
+        }
+        if (which == "folder") {
+            save.Folder("catalog.txt");
+            save.File("catalog.txt/keep", "kept");
+        }
+        if (which == "badname") name = "sub/catalog.txt";
+        if (which == "readonly") {
+            save.Folder("ro", 0555);
+            saveFolder = save.Path("ro");
+        }
+        // Without the rights that let root write anywhere, the read-only folder's mode counts.
+        std::unique_ptr<WithoutReadRights> limited;
+        if (which == "readonly") {
+            limited = std::make_unique<WithoutReadRights>();
+            if (!limited->Active()) QSKIP("the test cannot give up the right to write into every folder");
+        }
+
+        CloseSharedTextWindows();
+        auto w = MakeWindow(tree.Root(), saveFolder, name);
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, "Name,Size");
+        s.FO_01_SaveMetadata = 1;   // the window shows the metadata first whatever this says
+        s.FO_01_LineNumbers = true;
+        auto run = RunToEnd(w);
+        QVERIFY(run->Finished());
+        QVERIFY(!run->CatalogWriter);
+
+        const std::string catalog = HeaderText(tree.Root()) +
+                                    "\n2 files and folders cataloged\n"
+                                    "Key\tName\tSize\t\n"
+                                    "1\ta.txt\t5\t\n"
+                                    "2\tb.txt\t2\t\n";
+        auto shared = WindowViewText::Shared();
+        QCOMPARE(shared->Control<fw::TextArea>("EditField1")->Text(), catalog);
+        QVERIFY(!shared->ParentWindow);
+        QCOMPARE(shared->Title(), std::string("Catalog"));
+
+        const auto& shown = fw::DialogTestHook::Record();
+        QCOMPARE(shown.size(), size_t(1));
+        QCOMPARE(shown[0].kind, fw::DialogTestHook::Kind::MsgBox);
+        QCOMPARE(shown[0].message, std::string("There was a problem saving the file. The catalog data will placed "
+                                               "into a text window. Be sure to save the catalog data before "
+                                               "closing the window."));
+        QVERIFY(StatusLog(w).find("Saving catalog.\nCollecting catalog data for writing\nCataloger stopped.\n") !=
+                std::string::npos);
+        if (which == "folder") QCOMPARE(ReadWhole(save.Path("catalog.txt/keep")), std::string("kept"));
+        if (which == "readonly")
+            QVERIFY(QDir(QString::fromStdString(saveFolder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+
+        // A second fall-back while the window is open adds below the first.
+        RunToEnd(w);
+        QCOMPARE(WindowViewText::Shared()->Control<fw::TextArea>("EditField1")->Text(), catalog + catalog);
+        QCOMPARE(CountOpen<WindowViewText>(), 1);
+        CloseSharedTextWindows();
+    }
+
+    void statusLogFileBesideTheCatalog() {
+        Tree tree;
+        tree.Folder("Photos");
+        tree.File("Photos/p.jpg", "jpg");
+        Tree save;
+        auto w = MakeWindow(tree.Path("Photos"), save.Root(), "Photos_Catalog.txt");
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        s.FO_01_SaveStatusLog = 1;
+        const fw::Date today;
+        const std::string logName = "Photos_StatusLog_" + std::to_string(today.Year()) + "_" +
+                                    std::to_string(today.Month()) + "_" + std::to_string(today.Day()) + ".txt";
+        save.File(logName, "an older log of the same day");
+        RunToEnd(w);
+        QVERIFY(Exists(save.Path("Photos_Catalog.txt")));
+        // The file holds the whole log and one more line ending.
+        QCOMPARE(ReadWhole(save.Path(logName)), StatusLog(w) + "\n");
+        QVERIFY(StatusLog(w).rfind("Cataloger started.\n", 0) == 0);
+        QVERIFY(StatusLog(w).find("Time to catalog: ") != std::string::npos);
+    }
+
+    void statusLogFileThatCannotBeWrittenIsReportedAndTheRunEnds() {
+        Tree tree;
+        tree.Folder("Photos");
+        Tree save;
+        auto w = MakeWindow(tree.Path("Photos"), save.Root(), "cat.txt");
+        w->CatalogerSettingsMgr()->FO_01_SaveStatusLog = 1;
+        const fw::Date today;
+        const std::string logName = "Photos_StatusLog_" + std::to_string(today.Year()) + "_" +
+                                    std::to_string(today.Month()) + "_" + std::to_string(today.Day()) + ".txt";
+        save.Folder(logName);   // a folder of the log's name is never replaced
+        auto run = RunToEnd(w);
+        QVERIFY(run->Finished());
+        QVERIFY(!w->CatalogerSettingsMgr()->CatalogerRunning);
+        QVERIFY(QFileInfo(QString::fromStdString(save.Path(logName))).isDir());
+        QVERIFY(StatusLog(w).find("\n" + CatalogerObj::StatusLogNotSavedLine(save.Path(logName)) + "\n") !=
+                std::string::npos);
+    }
+
+    void statusLogAtTheEndOfTheCatalog() {
+        Tree tree;
+        tree.File("a.txt", "hello");
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, "Name");
+        s.FO_01_SaveMetadata = 1;
+        s.FO_01_SaveStatusLog = 2;
+        s.FO_01_ViewCatalog = true;
+        const int before = CountOpen<WindowViewText>();
+        RunToEnd(w);
+        const std::string log = StatusLog(w);
+        const std::string expected = "Name\t\na.txt\t\n" + HeaderText(tree.Root()) +
+                                     "\n1 files and folders cataloged\n" + log + "\n";
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")), expected);
+        QVERIFY(WithoutElapsed(log).size() > 0);
+        QCOMPARE(WithoutElapsed(log), "Cataloger started.\n" + HeaderText(tree.Root()) +
+                                          "\nCataloging files.\nCataloging complete.\n1 files cataloged.\n"
+                                          "Saving catalog.\nCollecting catalog data for writing\n"
+                                          "Cataloger stopped.\nTime to catalog: # seconds\n");
+        // The view made by the same run shows the catalog with its log.
+        QCOMPARE(CountOpen<WindowViewText>(), before + 1);
+        auto view = FrontView();
+        QCOMPARE(view->Control<fw::TextArea>("EditField1")->Text(), expected);
+        view->Close();
+    }
+
+    void statusLogIntoTheSharedWindowWhenTheCatalogFellBack() {
+        Tree tree;
+        tree.File("a.txt", "hello");
+        Tree save;
+        CloseSharedTextWindows();
+        auto w = MakeWindow(tree.Root(), save.Path("missing"));
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, "Name");
+        s.FO_01_SaveStatusLog = 2;
+        RunToEnd(w);
+        const std::string text = WindowViewText::Shared()->Control<fw::TextArea>("EditField1")->Text();
+        QCOMPARE(text, HeaderText(tree.Root()) + "\n1 files and folders cataloged\nName\t\na.txt\t\n" + StatusLog(w));
+        CloseSharedTextWindows();
+    }
+
+    void catalogView() {
+        Tree tree;
+        tree.File("a.txt", "hello");
+        Tree saveParent;
+        saveParent.Folder("Desktop");
+        auto w = MakeWindow(tree.Root(), saveParent.Path("Desktop"), "Photos_Catalog_2009_3_7.txt");
+        w->setLeft(100);
+        w->setTop(120);
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, "Name");
+        s.FO_01_SaveMetadata = 2;
+        s.FO_01_ViewCatalog = true;
+        const int before = CountOpen<WindowViewText>();
+        RunToEnd(w);
+        QCOMPARE(CountOpen<WindowViewText>(), before + 1);
+        auto view = FrontView();
+        QCOMPARE(view->Title(), std::string("Desktop:Photos_Catalog_2009_3_7.txt"));
+        QCOMPARE(view->Control<fw::TextArea>("EditField1")->Text(), std::string("Name\t\na.txt\t\n"));
+        QVERIFY(view->ParentWindow == w);
+        QCOMPARE(view->Top(), w->Top() + 20);
+        QCOMPARE(view->Left(), w->Left() + 20);
+        QVERIFY(view->Control<fw::TextArea>("EditField1")->ReadOnly());
+
+        // Each run makes a window of its own.
+        RunToEnd(w);
+        QCOMPARE(CountOpen<WindowViewText>(), before + 2);
+        auto second = FrontView();
+        QVERIFY(second != view);
+        second->Close();
+        view->Close();
+    }
+
+    void noViewWhenTheCatalogCannotBeReadBack() {
+        Tree tree;
+        tree.File("a.txt", "hello");
+        Tree save;
+        CloseSharedTextWindows();
+        auto w = MakeWindow(tree.Root(), save.Path("missing"));
+        w->CatalogerSettingsMgr()->FO_01_ViewCatalog = true;
+        RunToEnd(w);
+        // Only the fall-back's shared window is open: no view was made.
+        QCOMPARE(CountOpen<WindowViewText>(), 1);
+        QVERIFY(!WindowViewText::Shared()->ParentWindow);
+        CloseSharedTextWindows();
+    }
+
+    void listsStayOneEntryPerItemWhenSwitchesChange() {
+        Tree tree;
+        for (int i = 1; i <= 6; ++i) tree.File("f" + std::to_string(i), std::string(static_cast<size_t>(i), 'x'));
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, "Name,Size");
+        s.FO_01_SaveMetadata = 2;
+        auto run = std::make_shared<ChangingCataloger>();
+        run->change = [](CatalogerSettingsMgrObj& settings, int32_t count) {
+            if (count == 2) settings.CO_DP_Size = false;          // items 3.. get no size
+            if (count == 3) settings.CO_DP_Permissions = true;    // items 4.. get permissions
+            if (count == 4) settings.FO_01_Hierarchical = true;   // items 5.. get an indentation
+            if (count == 5) settings.CO_DP_Size = true;           // item 6 gets its size again
+        };
+        run->Constructor(w);
+        run->Run();
+        QVERIFY(fw::WaitForThread(run, 30000));
+        QCOMPARE(run->itemCount, 6);
+        QCOMPARE(run->CO_DP_NameArray.Count(), 6);
+        QCOMPARE(run->CO_DP_SizeArray.Count(), 6);
+        QCOMPARE(run->CO_DP_PermissionsArray.Count(), 6);
+        QCOMPARE(run->LevelArray.Count(), 6);
+        QCOMPARE(run->CO_DP_OwnerArray.Count(), 0);
+        QCOMPARE(run->GetCatalogUbound(), 5);
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")), std::string("Name\tSize\tPermissions\t\n"
+                                                                  "f1\t1\t\t\n"
+                                                                  "f2\t2\t\t\n"
+                                                                  "f3\t\t\t\n"
+                                                                  "f4\t\t420\t\n"
+                                                                  "  f5\t\t420\t\n"
+                                                                  "  f6\t6\t420\t\n"));
+    }
+
+    void previousItemTextOfAMissingChildUsesEveryOnSwitch() {
+        // With a switch turned on before any entry exists, its field is empty.
+        Tree tree;
+        tree.File("a", "1");
+        tree.File("b", "22");
+        tree.Link("c", "nowhere");   // dangling: followed, it gives no item
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, "Name,Size,Visible,Permissions");
+        s.CO_01_ResolveAliases = true;
+        auto run = std::make_shared<ChangingCataloger>();
+        run->change = [](CatalogerSettingsMgrObj& settings, int32_t count) {
+            if (count == 2) settings.CO_DP_ModificationDate = true;
+        };
+        run->Constructor(w);
+        run->Run();
+        QVERIFY(fw::WaitForThread(run, 30000));
+        QVERIFY(StatusLog(w).find("\nFile NilObjectException: b, 2, , True, 420, \n") != std::string::npos);
+    }
+
+private:
+    template <class W>
+    static int CountOpen() {
+        int n = 0;
+        for (int i = 0; i < fw::Application::Current()->WindowCount(); ++i)
+            if (fw::Application::Current()->Window(i).As<W>()) ++n;
+        return n;
+    }
+    static fw::Ref<WindowViewText> FrontView() {
+        for (int i = 0; i < fw::Application::Current()->WindowCount(); ++i)
+            if (auto v = fw::Application::Current()->Window(i).As<WindowViewText>()) return v;
+        return nullptr;
+    }
+    static void CloseSharedTextWindows() {
+        while (auto v = FrontView()) v->Close();
+    }
+};
+
+QUARLIN_TEST_MAIN_IMPL(TestCatalogFile, App)
+#include "test_catalog_file.moc"

@@ -1,0 +1,539 @@
+// One cataloging run from start to end: its status lines, the window's running and not-running states,
+// the beep, the stop sheet with Stop and Continue, conditions of the file system that must not end a run
+// (a vanished child, a link back into the walk, an unreadable folder, a package test on a folder that
+// has gone), packages, two windows running at once, and the quit decision.
+#include "TestMain.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "EngineTestSupport.h"
+#include "app/PreferencesMgr.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/ProgressWheel.h"
+#include "platform/gui/StaticText.h"
+#include "platform/gui/Toolbar.h"
+#include "window/WindowViewText.h"
+
+using namespace enginetest;
+
+namespace {
+
+// A run that makes stop requests and records what its progress checks saw.
+class ObservedCataloger : public CatalogerObj {
+public:
+    std::vector<int> requestAtItem;        // set CancelCataloger when this many items are recorded
+    int requestAfterCheckAt = -1;          // set it right after the progress check at this count
+    std::vector<int> sheetsAt;             // counts at which a check met a request
+    std::vector<std::string> statusAtSheet;
+    std::function<void(CatalogerObj&, const fw::FolderItemRef&)> onRecorded;
+    // The window's state seen when the first item was recorded.
+    bool sawRunning = false, sawWheel = false, sawStartEnabled = true, sawStopEnabled = false,
+         sawCancel = true;
+    std::string sawLog;
+
+protected:
+    bool CatalogItem(const fw::FolderItemRef& item) override {
+        const bool recorded = CatalogerObj::CatalogItem(item);
+        if (!recorded) return false;
+        if (itemCount == 1) {
+            sawRunning = CatalogerSettingsMgr->CatalogerRunning;
+            sawCancel = CatalogerSettingsMgr->CancelCataloger;
+            sawWheel = ParentWindow->ProgressWheel1()->Visible();
+            auto bar = ParentWindow->Control<fw::Toolbar>("Toolbar11");
+            sawStartEnabled = bar->Item(3)->Enabled();
+            sawStopEnabled = bar->Item(4)->Enabled();
+            sawLog = StatusLog(ParentWindow);
+        }
+        if (std::find(requestAtItem.begin(), requestAtItem.end(), itemCount) != requestAtItem.end())
+            CatalogerSettingsMgr->CancelCataloger = true;
+        if (onRecorded) onRecorded(*this, item);
+        return true;
+    }
+    fw::Task UboundCheck() override {
+        if (itemCount % 100 == 0 && CatalogerSettingsMgr->CancelCataloger) sheetsAt.push_back(itemCount);
+        co_await CatalogerObj::UboundCheck();
+        if (itemCount % 100 == 0 && CatalogerSettingsMgr->CancelCataloger == false && !sheetsAt.empty() &&
+            statusAtSheet.size() < sheetsAt.size())
+            statusAtSheet.push_back(ParentWindow->StatusBarText()->Text());
+        if (itemCount == requestAfterCheckAt) {
+            requestAfterCheckAt = -1;
+            CatalogerSettingsMgr->CancelCataloger = true;
+        }
+    }
+};
+
+std::string CompleteLog(const std::string& root, int count, const std::string& walkLines = "") {
+    return "Cataloger started.\n" + HeaderText(root) + "\nCataloging files.\n" + walkLines +
+           "Cataloging complete.\n" + std::to_string(count) +
+           " files cataloged.\nSaving catalog.\nCollecting catalog data for writing\nCataloger stopped.\n"
+           "Time to catalog: # seconds\n";
+}
+
+void ManyFiles(Tree& tree, const std::string& folder, int n) {
+    if (!folder.empty()) tree.Folder(folder);
+    for (int i = 0; i < n; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "f%04d", i);
+        tree.File(folder.empty() ? name : folder + "/" + name, "x");
+    }
+}
+
+int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+} // namespace
+
+class TestCatalogerRun : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        fw::DialogTestHook::Install();
+        fw::Thread::SetTimeSlice(0, 1);
+        fw::Date::SetNowForTesting(FixtureTime(7));
+    }
+    void cleanupTestCase() { fw::Date::ClearNowForTesting(); }
+    void init() { fw::DialogTestHook::Install(); }
+
+    void completeRun_data() {
+        QTest::addColumn<bool>("beep");
+        QTest::newRow("without beep") << false;
+        QTest::newRow("with beep") << true;
+    }
+    void completeRun() {
+        QFETCH(bool, beep);
+        Tree tree;
+        tree.Folder("sub");
+        tree.File("sub/a", "1");
+        tree.File("b", "22");
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        s.FO_01_Beep = beep;
+        s.CancelCataloger = true;   // a request made before the run is dropped at its start
+        w->SL_StatusLogField()->setText("the log of an earlier run\n");
+        const int beeps = fw::BeepCount();
+
+        auto run = RunToEnd<ObservedCataloger>(w);
+        QVERIFY(run->Finished());
+        QCOMPARE(WithoutElapsed(StatusLog(w)), CompleteLog(tree.Root(), 3));
+        // The running state, seen from inside the run.
+        QVERIFY(run->sawRunning);
+        QVERIFY(run->sawWheel);
+        QVERIFY(!run->sawStartEnabled);
+        QVERIFY(run->sawStopEnabled);
+        QVERIFY(!run->sawCancel);
+        QCOMPARE(run->sawLog, "Cataloger started.\n" + HeaderText(tree.Root()) + "\nCataloging files.\n");
+        QVERIFY(run->sheetsAt.empty());
+        // The not-running state.
+        QVERIFY(!s.CatalogerRunning);
+        QVERIFY(!s.CancelCataloger);
+        QVERIFY(!w->ProgressWheel1()->Visible());
+        QVERIFY(w->Control<fw::Toolbar>("Toolbar11")->Item(3)->Enabled());
+        QVERIFY(!w->Control<fw::Toolbar>("Toolbar11")->Item(4)->Enabled());
+        QCOMPARE(fw::BeepCount() - beeps, beep ? 1 : 0);
+        QCOMPARE(s.itemCount, 3);
+        // The status bar shows the last line.
+        const std::string log = StatusLog(w);
+        const size_t lastLine = log.rfind('\n', log.size() - 2) + 1;
+        QCOMPARE(w->StatusBarText()->Text(), log.substr(lastLine, log.size() - lastLine - 1));
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")),
+                 HeaderText(tree.Root()) + "\n3 files and folders cataloged\n"
+                                           "Name\tPath\tSize\tCreator Code\tType Code\t\n"
+                                           "b\t" + tree.Path("b") + "\t2\t****\t****\t\n"
+                                           "sub\t" + tree.Path("sub/") + "\t0\t****\t****\t\n"
+                                           "a\t" + tree.Path("sub/a") + "\t1\t****\t****\t\n");
+        QCOMPARE(fw::DialogTestHook::Record().size(), size_t(0));
+    }
+
+    void emptyStartFolderGoesThroughEveryStep() {
+        Tree tree;
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        auto run = RunToEnd(w);
+        QVERIFY(run->Finished());
+        QCOMPARE(run->itemCount, 0);
+        QCOMPARE(WithoutElapsed(StatusLog(w)), CompleteLog(tree.Root(), 0));
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")), HeaderText(tree.Root()) + "\n0 files and folders cataloged\n\n");
+        QCOMPARE(run->GetCatalogUbound(), -1);
+    }
+
+    void stopAndContinue_data() {
+        QTest::addColumn<int>("files");
+        QTest::addColumn<QList<int>>("requests");
+        QTest::addColumn<int>("requestAfterCheck");
+        QTest::addColumn<QList<int>>("answers");   // 0 Stop, 2 Continue
+        QTest::addColumn<QList<int>>("sheets");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<int>("recorded");
+
+        QTest::newRow("stop at 100") << 250 << QList<int>{50} << -1 << QList<int>{0} << QList<int>{100} << true << 100;
+        QTest::newRow("continue at 100, stop at 200")
+            << 250 << QList<int>{50, 150} << -1 << QList<int>{2, 0} << QList<int>{100, 200} << true << 200;
+        QTest::newRow("continue at 200") << 250 << QList<int>{150} << -1 << QList<int>{2} << QList<int>{200} << false
+                                         << 250;
+        QTest::newRow("a request no check meets is not seen")
+            << 250 << QList<int>{201} << -1 << QList<int>{} << QList<int>{} << false << 250;
+        QTest::newRow("a request after the last check is met at the folder end")
+            << 100 << QList<int>{} << 100 << QList<int>{0} << QList<int>{100} << true << 100;
+        QTest::newRow("a request before the first item is met at a folder end")
+            << 5 << QList<int>{} << 0 << QList<int>{0} << QList<int>{0} << true << 0;
+    }
+    void stopAndContinue() {
+        QFETCH(int, files);
+        QFETCH(QList<int>, requests);
+        QFETCH(int, requestAfterCheck);
+        QFETCH(QList<int>, answers);
+        QFETCH(QList<int>, sheets);
+        QFETCH(bool, stopped);
+        QFETCH(int, recorded);
+
+        Tree tree;
+        if (requestAfterCheck == 0) {
+            // An empty folder first: its end is the first progress check, with nothing recorded yet.
+            tree.Folder("a_empty");
+            tree.Folder("a_empty2");
+            ManyFiles(tree, "b", files);
+        } else {
+            ManyFiles(tree, "", files);
+        }
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        s.CO_01_FilesAndFolders = 1;
+        s.FO_01_Beep = true;
+        s.FO_01_SaveStatusLog = 2;   // on the stop path the log goes to the shared text window
+        for (int a : answers)
+            fw::DialogTestHook::AnswerButton(a == 0 ? fw::DialogTestHook::ActionButton
+                                                    : fw::DialogTestHook::CancelButton);
+        const int beeps = fw::BeepCount();
+
+        auto run = std::make_shared<ObservedCataloger>();
+        for (int r : requests) run->requestAtItem.push_back(r);
+        run->requestAfterCheckAt = requestAfterCheck;
+        run->Constructor(w);
+        run->Run();
+        QVERIFY(fw::WaitForThread(run, 60000));
+
+        QCOMPARE(QList<int>(run->sheetsAt.begin(), run->sheetsAt.end()), sheets);
+        QCOMPARE(run->itemCount, recorded);
+        QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MessageDialog), static_cast<int>(sheets.size()));
+        for (const auto& shown : fw::DialogTestHook::Record()) {
+            if (shown.kind != fw::DialogTestHook::Kind::MessageDialog) continue;
+            QCOMPARE(shown.message, std::string("Do you want to stop cataloging?"));
+            QCOMPARE(shown.explanation,
+                     std::string("All cataloging information collected will be handled as determined in these "
+                                 "settings.\n\nThe cataloger will begin cataloging at the Start Folder the next "
+                                 "time the cataloger is run."));
+            QCOMPARE(shown.buttons, (std::vector<std::string>{"Stop", "Continue"}));
+            QCOMPARE(shown.icon, 1);
+            QCOMPARE(shown.windowTitle, w->Title());
+            QVERIFY(shown.async);
+        }
+        for (size_t i = 0; i < run->statusAtSheet.size(); ++i)
+            QCOMPARE(run->statusAtSheet[i], std::to_string(run->sheetsAt[i]) + " files cataloged.");
+        QCOMPARE(fw::BeepCount() - beeps, 1);
+        QVERIFY(!s.CatalogerRunning);
+        QVERIFY(!w->ProgressWheel1()->Visible());
+        QVERIFY(w->Control<fw::Toolbar>("Toolbar11")->Item(3)->Enabled());
+        QVERIFY(!w->Control<fw::Toolbar>("Toolbar11")->Item(4)->Enabled());
+
+        if (stopped) {
+            QVERIFY(run->StoppedByUser());
+            QVERIFY(!run->Finished());
+            QVERIFY(run->Suspended());
+            const std::string log = "Cataloger started.\n" + HeaderText(tree.Root()) +
+                                    "\nCataloging files.\nCataloger stopped by user.\n";
+            QCOMPARE(StatusLog(w), log);
+            QVERIFY(!Exists(save.Path("catalog.txt")));
+            QVERIFY(!run->CatalogWriter);
+            QCOMPARE(s.itemCount, 0);   // not copied on the stop path
+            QVERIFY(s.CancelCataloger);  // Stop leaves the request
+            auto shared = WindowViewText::Shared();
+            const std::string text = shared->Control<fw::TextArea>("EditField1")->Text();
+            QVERIFY(text.size() >= log.size());
+            QCOMPARE(text.substr(text.size() - log.size()), log);
+            shared->Close();
+        } else {
+            QVERIFY(run->Finished());
+            QVERIFY(!run->StoppedByUser());
+            const std::string catalog = ReadWhole(save.Path("catalog.txt"));
+            // Metadata (4 lines) + column line + one line per file, then the status log.
+            QVERIFY(catalog.find("\n" + std::to_string(files) + " files and folders cataloged\n") != std::string::npos);
+            QCOMPARE(LineCount(catalog), 4 + 1 + files + LineCount(StatusLog(w)) + 1);
+            QCOMPARE(s.CancelCataloger, requests.contains(201));   // an unseen request stays
+        }
+    }
+
+    void vanishedChildGivesItsLineAndTheRunGoesOn() {
+        Tree tree;
+        tree.File("a.txt", "1");
+        tree.File("b.txt", "22");
+        tree.File("c.txt", "333");
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = 2;
+        auto run = std::make_shared<ObservedCataloger>();
+        run->onRecorded = [&tree](CatalogerObj&, const fw::FolderItemRef& item) {
+            if (item->Name() == "a.txt") tree.Remove("b.txt");
+        };
+        run->Constructor(w);
+        run->Run();
+        QVERIFY(fw::WaitForThread(run, 30000));
+        QVERIFY(run->Finished());
+        const std::string line = "File NilObjectException: a.txt, " + tree.Path("a.txt") + ", 1, ****, ****, \n";
+        QCOMPARE(WithoutElapsed(StatusLog(w)), CompleteLog(tree.Root(), 2, line));
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")), "Name\tPath\tSize\tCreator Code\tType Code\t\n"
+                                                      "a.txt\t" + tree.Path("a.txt") + "\t1\t****\t****\t\n"
+                                                      "c.txt\t" + tree.Path("c.txt") + "\t3\t****\t****\t\n");
+    }
+
+    void linksLeadingBackAreRecordedButNotWalkedAgain() {
+        Tree tree;
+        tree.Folder("A");
+        tree.Folder("A/deeper");
+        tree.Folder("B");
+        tree.File("B/f", "f");
+        tree.Link("A/deeper/toA", tree.Path("A"));
+        tree.Link("A/side", "../B");
+        tree.Link("A/up", tree.Root());
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        s.CO_DP_Size = s.CO_DP_CreatorCode = s.CO_DP_TypeCode = false;
+        s.FO_01_SaveMetadata = 2;
+        s.CO_01_ResolveAliases = true;
+        auto run = RunToEnd(w);
+        QVERIFY(run->Finished());
+        const std::string rootName = QFileInfo(QString::fromStdString(tree.Root().substr(0, tree.Root().size() - 1)))
+                                         .fileName()
+                                         .toStdString();
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")),
+                 "Name\tPath\t\n"
+                 "A\t" + tree.Path("A/") + "\t\n"
+                 "deeper\t" + tree.Path("A/deeper/") + "\t\n"
+                 "A\t" + tree.Path("A/") + "\t\n"
+                 "B\t" + tree.Path("B/") + "\t\n"
+                 "f\t" + tree.Path("B/f") + "\t\n" +
+                 rootName + "\t" + tree.Root() + "\t\n"
+                 "B\t" + tree.Path("B/") + "\t\n"
+                 "f\t" + tree.Path("B/f") + "\t\n");
+        const std::string walkLines = CatalogerObj::FolderLoopLine(tree.Path("A/"), tree.Path("A/")) + "\n" +
+                                      CatalogerObj::FolderLoopLine(tree.Root(), tree.Root()) + "\n";
+        QCOMPARE(WithoutElapsed(StatusLog(w)), CompleteLog(tree.Root(), 8, walkLines));
+
+        // Without resolving, a link is recorded as itself and never walked.
+        s.CO_01_ResolveAliases = false;
+        s.CO_DP_Size = true;
+        RunToEnd(w);
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")),
+                 "Name\tPath\tSize\t\n"
+                 "A\t" + tree.Path("A/") + "\t0\t\n"
+                 "deeper\t" + tree.Path("A/deeper/") + "\t0\t\n"
+                 "toA\t" + tree.Path("A/deeper/toA") + "\t" + std::to_string(tree.Path("A").size()) + "\t\n"
+                 "side\t" + tree.Path("A/side") + "\t4\t\n"
+                 "up\t" + tree.Path("A/up") + "\t" + std::to_string(tree.Root().size()) + "\t\n"
+                 "B\t" + tree.Path("B/") + "\t0\t\n"
+                 "f\t" + tree.Path("B/f") + "\t1\t\n");
+    }
+
+    void unreadableFolderGivesOneLineAndTheRunGoesOn() {
+        Tree tree;
+        tree.Folder("closed", 0000);
+        tree.File("open.txt", "o");
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = 2;
+        fw::Ref<CatalogerObj> run;
+        {
+            WithoutReadRights limited;
+            if (!limited.Active()) QSKIP("the test cannot give up the right to read every folder");
+            run = RunToEnd(w);
+        }
+        QVERIFY(run->Finished());
+        const std::string log = StatusLog(w);
+        const std::string prefix = "Cataloging files.\nFolder could not be read: " + tree.Path("closed/") + " (";
+        QVERIFY2(log.find(prefix) != std::string::npos, log.c_str());
+        QVERIFY(log.find(std::strerror(EACCES)) != std::string::npos);
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")), "Name\tPath\tSize\tCreator Code\tType Code\t\n"
+                                                      "closed\t" + tree.Path("closed/") + "\t0\t****\t****\t\n"
+                                                      "open.txt\t" + tree.Path("open.txt") + "\t1\t****\t****\t\n");
+    }
+
+    void packageTestOnAFolderThatHasGone() {
+        Tree tree;
+        tree.Folder("Gone");
+        tree.File("Gone/inside", "i");
+        tree.File("later", "l");
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        s.CO_DP_Size = s.CO_DP_CreatorCode = s.CO_DP_TypeCode = s.CO_DP_Path = false;
+        s.FO_01_SaveMetadata = 2;
+        auto run = std::make_shared<ObservedCataloger>();
+        run->onRecorded = [&tree](CatalogerObj&, const fw::FolderItemRef& item) {
+            if (item->Name() == "Gone") tree.Remove("Gone");
+        };
+        run->Constructor(w);
+        run->Run();
+        QVERIFY(fw::WaitForThread(run, 30000));
+        QVERIFY(run->Finished());
+        const std::string line =
+            CatalogerObj::PackageTestFailedLine(tree.Path("Gone/"), "FSMakeFSRefUnicode error -43") + "\n";
+        QCOMPARE(WithoutElapsed(StatusLog(w)), CompleteLog(tree.Root(), 2, line));
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")), std::string("Name\t\nGone\t\nlater\t\n"));
+    }
+
+    void packagesAreRecordedButWalkedOnlyWhenAsked_data() {
+        QTest::addColumn<bool>("scan");
+        QTest::newRow("package scan off") << false;
+        QTest::newRow("package scan on") << true;
+    }
+    void packagesAreRecordedButWalkedOnlyWhenAsked() {
+        QFETCH(bool, scan);
+        Tree tree;
+        tree.Folder("Tool.APP");
+        tree.File("Tool.APP/binary", "b");
+        tree.Folder("plain");
+        tree.File("plain/file", "f");
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        s.CO_DP_Size = s.CO_DP_CreatorCode = s.CO_DP_TypeCode = s.CO_DP_Path = false;
+        s.FO_01_SaveMetadata = 2;
+        s.CO_01_PackageScan = scan;
+        RunToEnd(w);
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")),
+                 std::string("Name\t\nTool.APP\t\n") + (scan ? "binary\t\n" : "") + "plain\t\nfile\t\n");
+    }
+
+    void twoWindowsRunAtOnceWithoutTouchingEachOther() {
+        Tree treeA;
+        ManyFiles(treeA, "", 3);
+        Tree treeB;
+        ManyFiles(treeB, "", 250);
+        Tree save;
+        auto a = MakeWindow(treeA.Root(), save.Root(), "a.txt");
+        auto b = MakeWindow(treeB.Root(), save.Root(), "b.txt");
+        a->CatalogerSettingsMgr()->FO_01_SaveMetadata = 2;
+        b->CatalogerSettingsMgr()->FO_01_SaveMetadata = 2;
+
+        std::vector<char> order;
+        bool aIdleWhileBRan = false;
+        auto runA = std::make_shared<ObservedCataloger>();
+        runA->onRecorded = [&order](CatalogerObj&, const fw::FolderItemRef&) { order.push_back('a'); };
+        auto runB = std::make_shared<ObservedCataloger>();
+        runB->onRecorded = [&](CatalogerObj& r, const fw::FolderItemRef&) {
+            order.push_back('b');
+            if (r.itemCount == 200)
+                aIdleWhileBRan = !a->CatalogerSettingsMgr()->CatalogerRunning && !a->ProgressWheel1()->Visible() &&
+                                 a->Control<fw::Toolbar>("Toolbar11")->Item(3)->Enabled() &&
+                                 StatusLog(a).find("Time to catalog: ") != std::string::npos;
+        };
+        runA->Constructor(a);
+        runB->Constructor(b);
+        runB->Run();
+        runA->Run();
+        QVERIFY(fw::WaitForThread(runA, 30000));
+        QVERIFY(fw::WaitForThread(runB, 30000));
+
+        // The runs took turns: A recorded items after B had begun.
+        QVERIFY(!order.empty() && order.front() == 'b');
+        QVERIFY(std::find(order.begin(), order.end(), 'a') != order.end());
+        QVERIFY(aIdleWhileBRan);
+        QVERIFY(runB->sawRunning && runB->sawWheel);
+        QCOMPARE(WithoutElapsed(StatusLog(a)), CompleteLog(treeA.Root(), 3));
+        QCOMPARE(WithoutElapsed(StatusLog(b)), CompleteLog(treeB.Root(), 250));
+        QCOMPARE(a->CatalogerSettingsMgr()->itemCount, 3);
+        QCOMPARE(b->CatalogerSettingsMgr()->itemCount, 250);
+        QCOMPARE(LineCount(ReadWhole(save.Path("a.txt"))), 4);
+        QCOMPARE(LineCount(ReadWhole(save.Path("b.txt"))), 251);
+        QVERIFY(ReadWhole(save.Path("a.txt")).find(treeB.Root()) == std::string::npos);
+    }
+
+    void closingTheWindowDoesNotEndItsRun() {
+        Tree tree;
+        ManyFiles(tree, "", 120);
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = 2;
+        w->CatalogerSettingsMgr()->FO_01_ViewCatalog = true;
+        auto run = std::make_shared<ObservedCataloger>();
+        run->onRecorded = [](CatalogerObj& r, const fw::FolderItemRef&) {
+            if (r.itemCount == 10) QVERIFY(r.ParentWindow->Close());
+        };
+        run->Constructor(w);
+        run->Run();
+        QVERIFY(fw::WaitForThread(run, 30000));
+        QVERIFY(run->Finished());
+        QVERIFY(w->IsClosed());
+        QCOMPARE(WithoutElapsed(StatusLog(w)), CompleteLog(tree.Root(), 120));
+        QCOMPARE(LineCount(ReadWhole(save.Path("catalog.txt"))), 121);
+        QVERIFY(!w->CatalogerSettingsMgr()->CatalogerRunning);
+        // The view of the closed window's run still opens, placed by the closed window.
+        fw::Ref<WindowViewText> view;
+        for (int i = 0; i < fw::Application::Current()->WindowCount() && !view; ++i)
+            view = fw::Application::Current()->Window(i).As<WindowViewText>();
+        QVERIFY(view);
+        QVERIFY(view->ParentWindow == w);
+        QVERIFY(!view->IsShared());
+        QCOMPARE(LineCount(view->Control<fw::TextArea>("EditField1")->Text()), 121);
+        view->Close();
+    }
+
+    void quitDecision_data() {
+        QTest::addColumn<bool>("quitPreference");
+        QTest::addColumn<bool>("dragAndDropOnly");
+        QTest::addColumn<bool>("dragAndDropStart");
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("off, off, made by the user") << false << false << false << false;
+        QTest::newRow("off, off, opened with the app") << false << false << true << false;
+        QTest::newRow("off, only d&d, made by the user") << false << true << false << false;
+        QTest::newRow("off, only d&d, opened with the app") << false << true << true << false;
+        QTest::newRow("on, any, made by the user") << true << false << false << true;
+        QTest::newRow("on, any, opened with the app") << true << false << true << true;
+        QTest::newRow("on, only d&d, made by the user") << true << true << false << false;
+        QTest::newRow("on, only d&d, opened with the app") << true << true << true << true;
+    }
+    void quitDecision() {
+        QFETCH(bool, quitPreference);
+        QFETCH(bool, dragAndDropOnly);
+        QFETCH(bool, dragAndDropStart);
+        QFETCH(bool, quits);
+        QCOMPARE(CatalogerObj::QuitWanted(quitPreference, dragAndDropOnly, dragAndDropStart), quits);
+    }
+
+    // Last: the run that quits ends the application's event loop.
+    void zz_runEndsWithTheQuitTest() {
+        Tree tree;
+        tree.File("a", "1");
+        Tree save;
+        PreferencesMgr::QuitWhenCatalogerFinished = true;
+        PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly = true;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        RunToEnd(w);
+        QVERIFY(!fw::Application::Current()->Quitting());   // a window the user made does not quit
+
+        Tree hundred;
+        ManyFiles(hundred, "", 100);
+        auto stopped = MakeWindow(hundred.Root(), save.Root());
+        stopped->CatalogerSettingsMgr()->DragAndDropStart = true;
+        fw::DialogTestHook::AnswerButton(fw::DialogTestHook::ActionButton);
+        auto run = std::make_shared<ObservedCataloger>();
+        run->requestAtItem = {100};
+        run->Constructor(stopped);
+        run->Run();
+        QVERIFY(fw::WaitForThread(run, 30000));
+        QVERIFY(run->StoppedByUser());
+        QVERIFY(!fw::Application::Current()->Quitting());   // a stopped run does not quit
+
+        auto dropped = MakeWindow(tree.Root(), save.Root());
+        dropped->CatalogerSettingsMgr()->DragAndDropStart = true;
+        RunToEnd(dropped);
+        QVERIFY(fw::Application::Current()->Quitting());
+        PreferencesMgr::QuitWhenCatalogerFinished = false;
+        PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly = false;
+    }
+};
+
+QUARLIN_TEST_MAIN_IMPL(TestCatalogerRun, App)
+#include "test_cataloger_run.moc"

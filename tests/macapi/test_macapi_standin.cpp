@@ -1,0 +1,289 @@
+// The stand-in library's own contract, called by name as the program calls it: result codes, directory IDs
+// and volume numbers, record layouts, and the Launch Services flags.
+
+#include <QtTest>
+
+#include <thread>
+#include <vector>
+
+#include "MacFixture.h"
+#include "TestMain.h"
+#include "platform/core/MemoryBlock.h"
+#include "platform/core/System.h"
+
+using namespace macfixture;
+using fw::MemoryBlock;
+
+namespace {
+
+const std::string kLib = fw::System::CarbonLibrary;
+
+using FSPathMakeRefProc = int32_t (*)(const uint8_t*, void*, uint8_t*);
+using FSPathMakeRefWithOptionsProc = int32_t (*)(const uint8_t*, uint32_t, void*, uint8_t*);
+using FSMakeFSRefUnicodeProc = int16_t (*)(const void*, uint32_t, const void*, uint32_t, void*);
+using FSGetVolumeInfoProc = int16_t (*)(int16_t, uint32_t, int16_t*, uint32_t, void*, void*, void*);
+using FSRefMakePathProc = int16_t (*)(const void*, void*, uint32_t);
+using FSGetCatalogInfoProc = int16_t (*)(const void*, uint32_t, void*, void*, void*, void*);
+using FSCompareFSRefsProc = int16_t (*)(const void*, const void*);
+using FSMakeFSSpecProc = int16_t (*)(int16_t, int32_t, const void*, void*);
+using LSCopyItemInfoForRefProc = int32_t (*)(const void*, uint32_t, void*);
+
+template <class P>
+P fn(const char* name) {
+    return fw::System::Function<P>(name, kLib);
+}
+
+constexpr uint32_t kVolume = 0x4, kParentDirID = 0x8, kNodeID = 0x10, kNodeFlags = 0x2;
+
+struct Info {
+    int16_t status = 0;
+    int32_t vRefNum = 0;
+    uint32_t parentDirID = 0;
+    uint32_t nodeID = 0;
+    uint16_t nodeFlags = 0;
+};
+
+Info catalogInfo(const MemoryBlock& ref) {
+    MemoryBlock info(144);
+    Info out;
+    out.status = fn<FSGetCatalogInfoProc>("FSGetCatalogInfo")(ref.Address(), kVolume | kParentDirID | kNodeID | kNodeFlags,
+                                                              info.Address(), nullptr, nullptr, nullptr);
+    out.vRefNum = info.Short(2);
+    out.parentDirID = info.UInt32Value(4);
+    out.nodeID = info.UInt32Value(8);
+    out.nodeFlags = info.UShort(0);
+    return out;
+}
+
+int32_t pathRef(const std::string& path, MemoryBlock& ref, bool follow = false) {
+    return fn<FSPathMakeRefWithOptionsProc>("FSPathMakeRefWithOptions")(reinterpret_cast<const uint8_t*>(path.c_str()),
+                                                                         follow ? 0 : 1, ref.Address(), nullptr);
+}
+
+int16_t childRef(const MemoryBlock& parent, const std::string& name, MemoryBlock& ref) {
+    const MemoryBlock units = MemoryBlock::UTF16(name);
+    return fn<FSMakeFSRefUnicodeProc>("FSMakeFSRefUnicode")(parent.Address(), static_cast<uint32_t>(units.Size() / 2),
+                                                            units.Address(), 0xFFFF, ref.Address());
+}
+
+MemoryBlock pascal(const std::string& text) {
+    MemoryBlock block(256);
+    block.setPString(0, text);
+    return block;
+}
+
+} // namespace
+
+class TestMacApiStandIn : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir tree_;
+    std::string root_;
+    bool xattrs_ = false;
+
+    std::string path(const std::string& relative) const { return root_ + "/" + relative; }
+    MemoryBlock ref(const std::string& relative) const {
+        MemoryBlock out(80);
+        if (pathRef(path(relative), out) != 0) qWarning("no reference for %s", relative.c_str());
+        return out;
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(tree_.isValid());
+        root_ = Canonical(tree_.path().toStdString());
+        for (const char* folder : {"f", "f/g", "App.app", "Lib.bundle", ".hidden", "Flagged", "Ghost"}) {
+            QVERIFY(MakeFolder(path(folder)));
+        }
+        QVERIFY(MakeFile(path("f/file")));
+        QVERIFY(symlink(path("f").c_str(), path("to-f").c_str()) == 0);
+        xattrs_ = SetFinderFlags(path("Flagged"), 0x2000) && SetFinderFlags(path("Ghost"), 0x4000);
+    }
+    void cleanupTestCase() { RemoveTree(root_); }
+
+    void directoryIDs() {
+        const Info f = catalogInfo(ref("f"));
+        const Info g = catalogInfo(ref("f/g"));
+        const Info file = catalogInfo(ref("f/file"));
+        QCOMPARE(f.status, int16_t(0));
+        QVERIFY(f.nodeID > 2);
+        QCOMPARE(g.parentDirID, f.nodeID);
+        QCOMPARE(file.parentDirID, f.nodeID);
+        QVERIFY(g.nodeID != f.nodeID);
+        QCOMPARE(file.nodeID, 0u);  // only folders have directory IDs here
+        QCOMPARE(f.nodeFlags & 0x10, 0x10);
+        QCOMPARE(file.nodeFlags & 0x10, 0);
+        QCOMPARE(catalogInfo(ref("f")).nodeID, f.nodeID);  // stable
+        // The root folder of a volume has the parent ID 1.
+        MemoryBlock top(80);
+        QCOMPARE(pathRef("/", top), 0);
+        QCOMPARE(catalogInfo(top).parentDirID, 1u);
+    }
+
+    void childReferences_data() {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("status");
+        QTest::newRow("folder") << QByteArray("g") << 0;
+        QTest::newRow("file") << QByteArray("file") << 0;
+        QTest::newRow("missing") << QByteArray("nothing") << -43;
+        QTest::newRow("empty") << QByteArray() << -37;
+        QTest::newRow("dot") << QByteArray(".") << -37;
+        QTest::newRow("dot dot") << QByteArray("..") << -37;
+        QTest::newRow("slash") << QByteArray("g/x") << -37;
+    }
+    void childReferences() {
+        QFETCH(QByteArray, name);
+        QFETCH(int, status);
+        MemoryBlock made(80);
+        QCOMPARE(int(childRef(ref("f"), name.toStdString(), made)), status);
+        if (status != 0) {
+            QCOMPARE(made.ToString(), std::string(80, '\0'));  // nothing written
+        } else {
+            QCOMPARE(fn<FSCompareFSRefsProc>("FSCompareFSRefs")(made.Address(), ref("f/" + name.toStdString()).Address()),
+                     int16_t(0));
+        }
+    }
+
+    void childOfAFile() {
+        MemoryBlock made(80);
+        QCOMPARE(childRef(ref("f/file"), "x", made), int16_t(-120));
+    }
+
+    // A parent reached through a link stands for the folder it leads to.
+    void childThroughLink() {
+        MemoryBlock viaLink(80);
+        QCOMPARE(childRef(ref("to-f"), "g", viaLink), int16_t(0));
+        QCOMPARE(fn<FSCompareFSRefsProc>("FSCompareFSRefs")(viaLink.Address(), ref("f/g").Address()), int16_t(0));
+        QCOMPARE(catalogInfo(viaLink).parentDirID, catalogInfo(ref("f")).nodeID);
+        // Made following the link, the reference is the folder; without, the link itself.
+        MemoryBlock followed(80);
+        QCOMPARE(pathRef(path("to-f"), followed, true), 0);
+        QCOMPARE(fn<FSCompareFSRefsProc>("FSCompareFSRefs")(followed.Address(), ref("f").Address()), int16_t(0));
+        QVERIFY(fn<FSCompareFSRefsProc>("FSCompareFSRefs")(ref("to-f").Address(), ref("f").Address()) != 0);
+    }
+
+    void pathBuffer() {
+        const MemoryBlock g = ref("f/g");
+        const std::string expected = path("f/g");
+        const auto makePath = fn<FSRefMakePathProc>("FSRefMakePath");
+        MemoryBlock exact(static_cast<int64_t>(expected.size()) + 1);
+        QCOMPARE(makePath(g.Address(), exact.Address(), static_cast<uint32_t>(exact.Size())), int16_t(0));
+        QCOMPARE(exact.CString(0), expected);
+        MemoryBlock shortBuffer(static_cast<int64_t>(expected.size()));
+        QVERIFY(makePath(g.Address(), shortBuffer.Address(), static_cast<uint32_t>(shortBuffer.Size())) != 0);
+        QCOMPARE(shortBuffer.ToString(), std::string(expected.size(), '\0'));
+    }
+
+    void badReferences() {
+        MemoryBlock garbage(80);
+        garbage.setStringValue(0, "not a reference at all");
+        MemoryBlock out(80);
+        QCOMPARE(catalogInfo(garbage).status, int16_t(-1401));
+        QCOMPARE(catalogInfo(MemoryBlock(80)).status, int16_t(-1401));
+        QCOMPARE(childRef(garbage, "x", out), int16_t(-1401));
+        QCOMPARE(fn<FSGetCatalogInfoProc>("FSGetCatalogInfo")(nullptr, 0, nullptr, nullptr, nullptr, nullptr), int16_t(-50));
+        // Catalog information this library does not answer is refused, not left empty.
+        MemoryBlock info(144);
+        QCOMPARE(fn<FSGetCatalogInfoProc>("FSGetCatalogInfo")(ref("f").Address(), 0x20, info.Address(), nullptr, nullptr,
+                                                             nullptr),
+                 int16_t(-50));
+    }
+
+    void specifications() {
+        const auto makeSpec = fn<FSMakeFSSpecProc>("FSMakeFSSpec");
+        const Info f = catalogInfo(ref("f"));
+        MemoryBlock spec(70);
+        QCOMPARE(makeSpec(static_cast<int16_t>(f.vRefNum), static_cast<int32_t>(f.nodeID), pascal("g").Address(),
+                          spec.Address()),
+                 int16_t(0));
+        QCOMPARE(spec.Short(0), int16_t(f.vRefNum));
+        QCOMPARE(spec.UInt32Value(2), f.nodeID);
+        QCOMPARE(spec.PString(6), std::string("g"));
+        // A missing entry: the specification is made and the result says it is not there.
+        MemoryBlock missing(70);
+        QCOMPARE(makeSpec(static_cast<int16_t>(f.vRefNum), static_cast<int32_t>(f.nodeID), pascal("new").Address(),
+                          missing.Address()),
+                 int16_t(-43));
+        QCOMPARE(missing.UInt32Value(2), f.nodeID);
+        QCOMPARE(missing.PString(6), std::string("new"));
+        // An empty name: the folder itself.
+        MemoryBlock self(70);
+        QCOMPARE(makeSpec(static_cast<int16_t>(f.vRefNum), static_cast<int32_t>(f.nodeID), pascal("").Address(),
+                          self.Address()),
+                 int16_t(0));
+        QCOMPARE(self.PString(6), std::string("f"));
+        QCOMPARE(self.UInt32Value(2), f.parentDirID);
+        // A directory ID nobody handed out, and a name too long for the record.
+        MemoryBlock out(70);
+        QCOMPARE(makeSpec(-100, 0x7FFFFF00, pascal("g").Address(), out.Address()), int16_t(-120));
+        QCOMPARE(makeSpec(static_cast<int16_t>(f.vRefNum), static_cast<int32_t>(f.nodeID),
+                          pascal(std::string(64, 'x')).Address(), out.Address()),
+                 int16_t(-37));
+    }
+
+    void volumes() {
+        const auto getVolumeInfo = fn<FSGetVolumeInfoProc>("FSGetVolumeInfo");
+        uint32_t index = 1;
+        int16_t first = 0;
+        MemoryBlock root(80), name(512);
+        QCOMPARE(getVolumeInfo(0, 1, &first, 0, nullptr, name.Address(), root.Address()), int16_t(0));
+        QCOMPARE(name.UTF16Value(2, name.UShort(0)), std::string("/"));
+        QCOMPARE(catalogInfo(root).vRefNum, int32_t(first));
+        while (getVolumeInfo(0, index, nullptr, 0, nullptr, nullptr, nullptr) == 0) ++index;
+        QCOMPARE(getVolumeInfo(0, index, nullptr, 0, nullptr, nullptr, nullptr), int16_t(-35));
+        MemoryBlock again(80);
+        QCOMPARE(getVolumeInfo(first, 0, nullptr, 0, nullptr, nullptr, again.Address()), int16_t(0));
+        QCOMPARE(fn<FSCompareFSRefsProc>("FSCompareFSRefs")(root.Address(), again.Address()), int16_t(0));
+        QCOMPARE(getVolumeInfo(12345, 0, nullptr, 0, nullptr, nullptr, again.Address()), int16_t(-35));
+        QCOMPARE(getVolumeInfo(first, 0, nullptr, 0x1, nullptr, nullptr, nullptr), int16_t(-50));  // information
+    }
+
+    void itemFlags_data() {
+        QTest::addColumn<QString>("relative");  // "/" : the root folder
+        QTest::addColumn<uint32_t>("flags");
+        QTest::newRow("folder") << "f" << 0x8u;
+        QTest::newRow("application") << "App.app" << (0x2u | 0x4u | 0x8u);
+        QTest::newRow("bundle") << "Lib.bundle" << (0x2u | 0x8u);
+        QTest::newRow("hidden folder") << ".hidden" << (0x8u | 0x40u);
+        QTest::newRow("file") << "f/file" << 0x1u;
+        QTest::newRow("link") << "to-f" << 0x20u;
+        QTest::newRow("root") << "/" << (0x8u | 0x1000u);
+        QTest::newRow("has-bundle flag") << "Flagged" << (0x2u | 0x8u);
+        QTest::newRow("invisible flag") << "Ghost" << (0x8u | 0x40u);
+    }
+    void itemFlags() {
+        QFETCH(QString, relative);
+        QFETCH(uint32_t, flags);
+        if ((relative == "Flagged" || relative == "Ghost") && !xattrs_) QSKIP("user extended attributes refused");
+        MemoryBlock item(80);
+        if (relative == "/") {
+            QCOMPARE(pathRef("/", item), 0);
+        } else {
+            item = ref(relative.toStdString());
+        }
+        MemoryBlock info(24);
+        QCOMPARE(fn<LSCopyItemInfoForRefProc>("LSCopyItemInfoForRef")(item.Address(), 0x4, info.Address()), 0);
+        QCOMPARE(info.UInt32Value(0), flags);
+        QCOMPARE(info.StringValue(4, 20), std::string(20, '\0'));  // only the flags were asked for
+    }
+
+    // Calls may come from several threads at once.
+    void concurrentCalls() {
+        std::vector<std::thread> threads;
+        std::vector<int> failures(4, 0);
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < 200; ++i) {
+                    MemoryBlock made(80);
+                    if (childRef(ref("f"), i % 2 ? "g" : "file", made) != 0) ++failures[static_cast<size_t>(t)];
+                    if (catalogInfo(made).status != 0) ++failures[static_cast<size_t>(t)];
+                }
+            });
+        }
+        for (auto& thread : threads) thread.join();
+        QCOMPARE(failures, std::vector<int>(4, 0));
+    }
+};
+
+QUARLIN_TEST_MAIN(TestMacApiStandIn)
+#include "test_macapi_standin.moc"
