@@ -85,9 +85,9 @@ FSRef::FSRef(fw::FolderItemRef f) : fw::MemoryBlock(kSize) {
 }
 
 FSRef::FSRef(const fw::Ref<FSSpec>& s) : fw::MemoryBlock(kSize) {
-    const fw::Ref<FSSpec> spec = s ? s : fw::New<FSSpec>();
+    const fw::Ref<FSSpec> specRec = s ? s : fw::New<FSSpec>();
     const auto makeRef = lookUp<FSpMakeFSRefProc>("FSpMakeFSRef");
-    const int16_t status = makeRef(spec->Address(), Address());
+    const int16_t status = makeRef(specRec->Address(), Address());
     if (status != 0) throw MacOSException("FSpMakeFSRef", status);
 }
 

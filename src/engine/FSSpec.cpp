@@ -6,7 +6,7 @@
 
 namespace {
 
-using FSMakeFSSpecProc = int16_t (*)(int16_t vRefNum, int32_t dirID, const void* fileName, void* spec);
+using FSMakeFSSpecProc = int16_t (*)(int16_t vRefNum, int32_t dirID, const void* fileName, void* specRec);
 using FSGetCatalogInfoProc = int16_t (*)(const void* ref, uint32_t whichInfo, void* catalogInfo, void* outName,
                                          void* fsSpec, void* parentRef);
 
@@ -33,7 +33,7 @@ FSSpec::FSSpec(fw::FolderItemRef f) : fw::MemoryBlock(kSize) {
     const fw::MemoryBlock name = pascalName(f->Name());
     const int16_t status =
         makeSpec(static_cast<int16_t>(fw::MacVRefNum(f)), fw::MacDirID(f), name.Address(), Address());
-    // fnfErr: a specification of an item that does not exist, which is a valid specification.
+    // fnfErr: an FSSpec record of an item that does not exist, which is a valid FSSpec record.
     if (status != 0 && status != fnfErr) throw MacOSException("FSMakeFSSpec", status);
 }
 

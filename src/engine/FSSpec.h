@@ -1,5 +1,5 @@
 #pragma once
-// FSSpec: one File Manager file specification (70 bytes): the volume reference number, the directory ID
+// FSSpec: one File Manager FSSpec record (70 bytes): the volume reference number, the directory ID
 // of the parent folder and the item's name (a length byte and at most 63 bytes). Converts between the
 // framework's items and file references. Part of the engine's file-system record classes.
 
@@ -21,13 +21,13 @@ public:
 
     // The zero-filled record.
     FSSpec();
-    // The specification of f (which need not exist); a nil f stands for the item GetFolderItem("") yields.
+    // The FSSpec record of f (which need not exist); a nil f stands for the item GetFolderItem("") yields.
     // Raises fw::FunctionNotFoundException or MacOSException.
     explicit FSSpec(fw::FolderItemRef f);
-    // The framework's item for this specification; nil when it cannot be had. Raises
+    // The framework's item for this FSSpec record; nil when it cannot be had. Raises
     // fw::FunctionNotFoundException when FSMakeFSSpec is missing.
     virtual fw::FolderItemRef Operator_Convert() const;
-    // The specification of the item r designates; for nil, the system's default specification.
+    // The FSSpec record of the item r designates; for nil, the system's default FSSpec record.
     // Raises fw::FunctionNotFoundException or MacOSException.
     explicit FSSpec(const fw::Ref<FSRef>& r);
 

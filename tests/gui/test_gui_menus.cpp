@@ -14,7 +14,7 @@
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/TextField.h"
 #include "platform/gui/Window.h"
-#include "../../src/platform/gui/MenuView.h"
+#include "platform/gui/MenuView.h"
 
 using namespace fw;
 

@@ -2,6 +2,9 @@
 // tasks without growing the stack, awaits dialogs without a nested event loop, takes turns with other
 // threads, keeps itself alive while running, and hands its exceptions to the application.
 
+#include <QAbstractButton>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QtTest>
 
 #include "platform/gui/Application.h"
@@ -246,6 +249,28 @@ private slots:
         QCOMPARE(t->answer, std::string("none"));   // resumes from the event loop, not inside the answer
         QVERIFY(WaitForThread(t));
         QCOMPARE(t->answer, std::string("Continue"));
+        w->Close();
+    }
+
+    void realSheetAnsweredByTheUser() {
+        // Without the hook: a window-modal dialog opened with open(); the thread resumes on its answer.
+        DialogTestHook::Uninstall();
+        auto w = Window::Make<SmallWindow>();
+        auto t = std::make_shared<Asker>(w);
+        t->Run();
+        QMessageBox* box = nullptr;
+        QTRY_VERIFY((box = w->widget()->findChild<QMessageBox*>()) != nullptr);
+        QCOMPARE(box->windowModality(), Qt::WindowModal);
+        QCOMPARE(box->text(), QString("Stop or continue?"));
+        QAbstractButton* cont = nullptr;
+        for (QAbstractButton* b : box->buttons())
+            if (b->text() == "Continue") cont = b;
+        QVERIFY(cont);
+        QCOMPARE(t->State(), Thread::States::Waiting);
+        cont->click();
+        QVERIFY(WaitForThread(t));
+        QCOMPARE(t->answer, std::string("Continue"));
+        DialogTestHook::Install();
         w->Close();
     }
 

@@ -91,18 +91,18 @@ private slots:
         QCOMPARE(back->ShellPath(), original->ShellPath());
         QCOMPARE(back->IsAlias(), original->IsAlias());
 
-        const auto spec = fw::New<FSSpec>(original);
-        QCOMPARE(spec->vRefNum(), fw::MacVRefNum(original));
-        QCOMPARE(spec->parID(), fw::MacDirID(original));
-        QCOMPARE(spec->Name(), original->Name());
-        const fw::FolderItemRef fromSpec = spec->Operator_Convert();
+        const auto specRec = fw::New<FSSpec>(original);
+        QCOMPARE(specRec->vRefNum(), fw::MacVRefNum(original));
+        QCOMPARE(specRec->parID(), fw::MacDirID(original));
+        QCOMPARE(specRec->Name(), original->Name());
+        const fw::FolderItemRef fromSpec = specRec->Operator_Convert();
         QVERIFY(fromSpec);
         QCOMPARE(fromSpec->ShellPath(), original->ShellPath());
 
-        // Reference -> specification -> reference, and the other way.
+        // Reference -> FSSpec record -> reference, and the other way.
         const auto specOfRef = fw::New<FSSpec>(ref);
-        QCOMPARE(specOfRef->ToString(), spec->ToString());
-        const auto refOfSpec = fw::New<FSRef>(spec);
+        QCOMPARE(specOfRef->ToString(), specRec->ToString());
+        const auto refOfSpec = fw::New<FSRef>(specRec);
         QVERIFY(refOfSpec->Equals(ref));
         FSRef alternate;
         alternate.AlternateConstructor(original);
@@ -116,9 +116,9 @@ private slots:
         QCOMPARE(ref->Path(), std::string("/"));
         QCOMPARE(ref->Name(), std::string("/"));
         QCOMPARE(ref->Operator_Convert()->ShellPath(), std::string("/"));
-        const auto spec = fw::New<FSSpec>(top);
-        QCOMPARE(spec->parID(), 1);
-        QCOMPARE(spec->Operator_Convert()->ShellPath(), std::string("/"));
+        const auto specRec = fw::New<FSSpec>(top);
+        QCOMPARE(specRec->parID(), 1);
+        QCOMPARE(specRec->Operator_Convert()->ShellPath(), std::string("/"));
         FSRef alternate;
         alternate.AlternateConstructor(top);
         QVERIFY(alternate.Equals(ref));
@@ -135,12 +135,12 @@ private slots:
         }
     }
 
-    // A specification of a volume's root with a reference number that no volume has.
+    // A FSSpec record of a volume's root with a reference number that no volume has.
     void unmountedVolume() {
-        FSSpec spec;
-        spec.setShort(FSSpec::kVRefNumOffset, 12345);
-        spec.setLong(FSSpec::kParIDOffset, 1);
-        QVERIFY(!spec.Operator_Convert());
+        FSSpec specRec;
+        specRec.setShort(FSSpec::kVRefNumOffset, 12345);
+        specRec.setLong(FSSpec::kParIDOffset, 1);
+        QVERIFY(!specRec.Operator_Convert());
     }
 
     void equals() {
@@ -202,7 +202,7 @@ private slots:
         QVERIFY(!ref->Parent());
         QVERIFY(!ref->Equals(ref));
         try {
-            FSSpec spec(ref);
+            FSSpec specRec(ref);
             QFAIL("no exception");
         } catch (const MacOSException& e) {
             QCOMPARE(e.FunctionName(), std::string("FSGetCatalogInfo"));
@@ -214,19 +214,19 @@ private slots:
         QVERIFY(!ref->IsValid());
     }
 
-    // A specification may be made for an item that does not exist (yet).
-    void specificationOfMissingItem() {
+    // A FSSpec record may be made for an item that does not exist (yet).
+    void fsSpecOfMissingItem() {
         const fw::FolderItemRef missing = item("a/not-yet");
-        const auto spec = fw::New<FSSpec>(missing);
-        QCOMPARE(spec->Name(), std::string("not-yet"));
-        QCOMPARE(spec->parID(), fw::MacDirID(item("a/file.txt")));
-        QCOMPARE(spec->vRefNum(), fw::MacVRefNum(item("a")));
-        const fw::FolderItemRef converted = spec->Operator_Convert();
+        const auto specRec = fw::New<FSSpec>(missing);
+        QCOMPARE(specRec->Name(), std::string("not-yet"));
+        QCOMPARE(specRec->parID(), fw::MacDirID(item("a/file.txt")));
+        QCOMPARE(specRec->vRefNum(), fw::MacVRefNum(item("a")));
+        const fw::FolderItemRef converted = specRec->Operator_Convert();
         QVERIFY(converted);
         QCOMPARE(converted->ShellPath(), path("a/not-yet"));
         QVERIFY(!converted->Exists());
         try {
-            FSRef ref(spec);
+            FSRef ref(specRec);
             QFAIL("no exception");
         } catch (const MacOSException& e) {
             QCOMPARE(e.FunctionName(), std::string("FSpMakeFSRef"));
@@ -234,25 +234,25 @@ private slots:
         }
     }
 
-    void specificationErrors() {
-        // A name longer than a specification holds.
+    void fsSpecErrors() {
+        // A name longer than an FSSpec record holds.
         const std::string longName(64, 'n');
         QVERIFY(MakeFolder(path(longName)));
         try {
-            FSSpec spec(item(longName));
+            FSSpec specRec(item(longName));
             QFAIL("no exception");
         } catch (const MacOSException& e) {
             QCOMPARE(e.FunctionName(), std::string("FSMakeFSSpec"));
             QVERIFY(e.ErrorCode() != 0 && e.ErrorCode() != -43);
         }
-        // A parent folder whose specification cannot be made.
+        // A parent folder whose FSSpec record cannot be made.
         FSSpec orphan;
         orphan.setLong(FSSpec::kParIDOffset, 0x7FFFFFF0);
         orphan.setPString(FSSpec::kNameOffset, "x");
         QVERIFY(!orphan.Operator_Convert());
     }
 
-    // Nil stands for the working folder (or a zero-filled specification, which is the same).
+    // Nil stands for the working folder (or a zero-filled FSSpec record, which is the same).
     void nilArguments() {
         WorkingFolder here(path("a/b"));
         const std::string expected = path("a/b");
@@ -269,7 +269,7 @@ private slots:
         QCOMPARE(zero->Path(), std::string());
         QVERIFY(!zero->Operator_Convert());
         try {
-            FSSpec spec(zero);
+            FSSpec specRec(zero);
             QFAIL("no exception");
         } catch (const MacOSException& e) {
             QCOMPARE(e.FunctionName(), std::string("FSGetCatalogInfo"));
@@ -322,7 +322,7 @@ private slots:
     void missingFunctions() {
         const auto ref = refOf(item("a"));
         const auto other = refOf(item("a"));
-        const auto spec = fw::New<FSSpec>(item("a/b"));
+        const auto specRec = fw::New<FSSpec>(item("a/b"));
         LibraryOverride empty(QUARLIN_EMPTY_LIBRARY);
         QCOMPARE(ref->Path(), std::string());
         QVERIFY(!ref->Operator_Convert());
@@ -340,11 +340,11 @@ private slots:
             }
         };
         QCOMPARE(expectMissing([&] { FSRef r(item("a")); }, "FSGetVolumeInfo"), std::string());
-        QCOMPARE(expectMissing([&] { FSRef r(spec); }, "FSpMakeFSRef"), std::string());
+        QCOMPARE(expectMissing([&] { FSRef r(specRec); }, "FSpMakeFSRef"), std::string());
         QCOMPARE(expectMissing([&] { FSSpec s(ref); }, "FSGetCatalogInfo"), std::string());
         QCOMPARE(expectMissing([&] { FSSpec s(item("a")); }, "FSMakeFSSpec"), std::string());
         QCOMPARE(expectMissing([&] { FSSpec s{fw::Ref<FSRef>()}; }, "FSMakeFSSpec"), std::string());
-        QCOMPARE(expectMissing([&] { spec->Operator_Convert(); }, "FSMakeFSSpec"), std::string());
+        QCOMPARE(expectMissing([&] { specRec->Operator_Convert(); }, "FSMakeFSSpec"), std::string());
         QCOMPARE(expectMissing([&] { FSRef r; r.AlternateConstructor(item("a/b")); }, "FSPathMakeRefWithOptions"),
                  std::string());
     }

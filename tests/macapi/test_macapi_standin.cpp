@@ -189,17 +189,17 @@ private slots:
                  int16_t(-50));
     }
 
-    void specifications() {
+    void fsSpecRecords() {
         const auto makeSpec = fn<FSMakeFSSpecProc>("FSMakeFSSpec");
         const Info f = catalogInfo(ref("f"));
-        MemoryBlock spec(70);
+        MemoryBlock specRec(70);
         QCOMPARE(makeSpec(static_cast<int16_t>(f.vRefNum), static_cast<int32_t>(f.nodeID), pascal("g").Address(),
-                          spec.Address()),
+                          specRec.Address()),
                  int16_t(0));
-        QCOMPARE(spec.Short(0), int16_t(f.vRefNum));
-        QCOMPARE(spec.UInt32Value(2), f.nodeID);
-        QCOMPARE(spec.PString(6), std::string("g"));
-        // A missing entry: the specification is made and the result says it is not there.
+        QCOMPARE(specRec.Short(0), int16_t(f.vRefNum));
+        QCOMPARE(specRec.UInt32Value(2), f.nodeID);
+        QCOMPARE(specRec.PString(6), std::string("g"));
+        // A missing entry: the FSSpec record is made and the result says it is not there.
         MemoryBlock missing(70);
         QCOMPARE(makeSpec(static_cast<int16_t>(f.vRefNum), static_cast<int32_t>(f.nodeID), pascal("new").Address(),
                           missing.Address()),

@@ -100,7 +100,12 @@ FolderItemRef ShowNow(DialogTestHook::Kind kind, const std::string& prompt, cons
     if (ThroughHook(kind, prompt, fileTypes, proposedName, true, result)) return result.Value();
     QFileDialog* dlg = MakeDialog(kind, prompt, fileTypes, proposedName);
     FolderItemRef item;
-    if (dlg->exec() == QDialog::Accepted && !dlg->selectedFiles().isEmpty()) item = ItemFor(dlg->selectedFiles().first());
+    int code = QDialog::Rejected;
+    {
+        gui::NestedLoopScope nested;
+        code = dlg->exec();
+    }
+    if (code == QDialog::Accepted && !dlg->selectedFiles().isEmpty()) item = ItemFor(dlg->selectedFiles().first());
     delete dlg;
     return item;
 }

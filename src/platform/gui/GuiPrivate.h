@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <functional>
+#include <utility>
 #include <string>
 
 namespace fw {
@@ -26,6 +27,22 @@ inline std::string S(const QString& s) {
 // meanwhile.
 extern int programCallDepth;
 extern std::exception_ptr pendingError;
+
+// While a nested event loop runs (a modal dialog's exec), events come from the user, not from the
+// program code that waits below: their handlers' exceptions are reported, not held for that code.
+struct NestedLoopScope {
+    int savedDepth;
+    std::exception_ptr savedError;
+    NestedLoopScope() : savedDepth(programCallDepth), savedError(std::exchange(pendingError, nullptr)) {
+        programCallDepth = 0;
+    }
+    ~NestedLoopScope() {
+        programCallDepth = savedDepth;
+        pendingError = savedError;
+    }
+    NestedLoopScope(const NestedLoopScope&) = delete;
+    NestedLoopScope& operator=(const NestedLoopScope&) = delete;
+};
 
 // Runs a program callback under the guard (Application::Guarded).
 bool Dispatch(const std::function<void()>& f);

@@ -122,7 +122,10 @@ AsyncResult<Ref<MessageDialogButton>> MessageDialog::Open(const Ref<fw::Window>&
         return cancelLike;
     };
     if (wait) {
-        box->exec();
+        {
+            gui::NestedLoopScope nested;
+            box->exec();
+        }
         result.Set(answerOf(box->clickedButton()));
         delete box;
         return result;
@@ -148,6 +151,7 @@ void MsgBox(const std::string& text) {
     }
     QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), gui::Q(text), QMessageBox::Ok, FrontWidget());
     box.setTextFormat(Qt::PlainText);
+    gui::NestedLoopScope nested;
     box.exec();
 }
 

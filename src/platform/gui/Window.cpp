@@ -58,9 +58,6 @@ protected:
             gui::Dispatch([&] { owner->Event_Activate(); });
         }
     }
-    void resizeEvent(QResizeEvent* e) override {
-        QMainWindow::resizeEvent(e);
-    }
 
 private:
     fw::Window* owner_;
@@ -84,10 +81,6 @@ private:
 };
 
 }  // namespace
-
-struct WindowMenuViewHolder {
-    std::unique_ptr<gui::MenuView> view;
-};
 
 namespace {
 std::map<const fw::Window*, std::unique_ptr<gui::MenuView>>& MenuViews() {

@@ -39,13 +39,13 @@ OSErr writeUniName(const std::string& name, void* out) {
     return noErr;
 }
 
-OSErr writeSpec(int16_t vRefNum, uint32_t parentDirID, const std::string& name, void* spec) {
+OSErr writeSpec(int16_t vRefNum, uint32_t parentDirID, const std::string& name, void* specRec) {
     if (name.size() > kSpecNameMax) return bdNamErr;
-    std::memset(spec, 0, kFSSpecSize);
-    store<int16_t>(spec, kSpecVolumeOffset, vRefNum);
-    store<int32_t>(spec, kSpecParentOffset, static_cast<int32_t>(parentDirID));
-    store<uint8_t>(spec, kSpecNameOffset, static_cast<uint8_t>(name.size()));
-    if (!name.empty()) std::memcpy(static_cast<uint8_t*>(spec) + kSpecNameOffset + 1, name.data(), name.size());
+    std::memset(specRec, 0, kFSSpecSize);
+    store<int16_t>(specRec, kSpecVolumeOffset, vRefNum);
+    store<int32_t>(specRec, kSpecParentOffset, static_cast<int32_t>(parentDirID));
+    store<uint8_t>(specRec, kSpecNameOffset, static_cast<uint8_t>(name.size()));
+    if (!name.empty()) std::memcpy(static_cast<uint8_t*>(specRec) + kSpecNameOffset + 1, name.data(), name.size());
     return noErr;
 }
 
@@ -94,7 +94,7 @@ OSErr entryOf(int16_t vRefNum, int32_t dirID, const std::string& name, RefData& 
     if (isVolumeLevel) {
         // Below the volume level there is only the volume's root folder, under its own name.
         if (name != Catalog::EntryName(folderPath)) {
-            folderDirID = 0;  // no folder to make a specification in
+            folderDirID = 0;  // no folder to make an FSSpec record in
             return fnfErr;
         }
         entry = folder;
@@ -205,9 +205,9 @@ QMAC_EXPORT OSErr FSGetCatalogInfo(const void* ref, uint32_t whichInfo, void* ca
             err = catalog.MakeRef(parentPath, st, 0, 0, parent);
             if (err != noErr) return err;
         }
-        uint8_t spec[kFSSpecSize];
+        uint8_t specRec[kFSSpecSize];
         if (fsSpec) {
-            err = writeSpec(data.vRefNum, data.parentDirID, name, spec);
+            err = writeSpec(data.vRefNum, data.parentDirID, name, specRec);
             if (err != noErr) return err;
         }
         uint8_t uniName[kHFSUniStr255Size] = {};
@@ -226,7 +226,7 @@ QMAC_EXPORT OSErr FSGetCatalogInfo(const void* ref, uint32_t whichInfo, void* ca
             if (whichInfo & kFSCatInfoNodeID) store<uint32_t>(catalogInfo, kCatNodeIDOffset, data.nodeID);
         }
         if (outName) std::memcpy(outName, uniName, kHFSUniStr255Size);
-        if (fsSpec) std::memcpy(fsSpec, spec, kFSSpecSize);
+        if (fsSpec) std::memcpy(fsSpec, specRec, kFSSpecSize);
         if (parentRef) {
             if (data.isVolumeRoot) {
                 std::memset(parentRef, 0, kFSRefSize);  // a volume's root folder has no parent folder
@@ -271,9 +271,9 @@ QMAC_EXPORT OSErr FSCompareFSRefs(const void* ref1, const void* ref2) {
     });
 }
 
-QMAC_EXPORT OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, const uint8_t* fileName, void* spec) {
+QMAC_EXPORT OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, const uint8_t* fileName, void* specRec) {
     return guarded([&]() -> OSErr {
-        if (!spec) return paramErr;
+        if (!specRec) return paramErr;
         const std::string name = pascalName(fileName);
         if (name.size() > kSpecNameMax) return bdNamErr;
         RefData entry;
@@ -282,13 +282,13 @@ QMAC_EXPORT OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, const uint8_t* fi
         uint32_t folderDirID = 0;
         const OSErr err = entryOf(vRefNum, dirID, name, entry, path, folderVRefNum, folderDirID);
         if (err == fnfErr && folderDirID != 0 && Catalog::IsEntryName(name)) {
-            // The folder is there and the entry is not: the specification is still made, for an item that
+            // The folder is there and the entry is not: the FSSpec record is still made, for an item that
             // may be created later.
-            const OSErr specErr = writeSpec(folderVRefNum, folderDirID, name, spec);
+            const OSErr specErr = writeSpec(folderVRefNum, folderDirID, name, specRec);
             return specErr != noErr ? specErr : fnfErr;
         }
         if (err != noErr) return err;
-        return writeSpec(entry.vRefNum, entry.parentDirID, Catalog::EntryName(path), spec);
+        return writeSpec(entry.vRefNum, entry.parentDirID, Catalog::EntryName(path), specRec);
     });
 }
 
