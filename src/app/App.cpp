@@ -3,10 +3,16 @@
 #include <memory>
 #include <vector>
 
+#include "app/HelpConfig.h"
 #include "app/PreferencesMgr.h"
 #include "app/RecentFileMenuItemObj.h"
+#include "app/WindowAbout.h"
 #include "app/WindowMenuItemObj.h"
 #include "app/WindowPrefs.h"
+#include "platform/core/Date.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/StateFolder.h"
+#include "platform/core/TextOutputStream.h"
 #include "platform/core/XmlDocument.h"
 #include "platform/gui/FileDialogs.h"
 #include "platform/gui/MenuItem.h"
@@ -106,14 +112,15 @@ void App::NewCataloger() {
 }
 
 void App::ShowHelp() {
-    // The help viewer is not part of this build yet: the Help command and the toolbar's Help item do
-    // nothing for now.
+    const fw::Ref<fw::HelpEngine> engine = HelpConfig::HelpEngine;
+    engine->Run(engine->HelpFolder->Child("GettingStarted.html"));
 }
 
 // ---- Application events --------------------------------------------------------------------------------
 
 void App::Event_Open() {
     if (const fw::Ref<fw::MenuItem> placeholder = MacMenuBarMenu()) placeholder->setVisible(false);
+    HelpConfig::HelpEngine = HelpConfig::MakeHelpEngine();
     PreferencesMgr::ReadGlobalPreferences();
     if (PreferencesMgr::OpenMostRecentOnStartup) {
         const fw::FolderItemRef newest = PreferencesMgr::GetMostRecentItem();
@@ -136,8 +143,40 @@ void App::Event_OpenDocument(fw::FolderItemRef item) {
 }
 
 bool App::Event_UnhandledException(const fw::RuntimeException&) {
-    // No error report is written yet: the layer's default handling follows.
+    const fw::Date now;
+    DebugDumpObjects("Quarlin 3 Error Report " + now.SQLDateTime() + ".txt");
+    // The exception stays unhandled: the layer's default handling follows.
     return false;
+}
+
+// ---- Error report --------------------------------------------------------------------------------------
+
+void App::DebugDumpObjects(const std::string& name) {
+    // The two figures come first, before anything of the report is made.
+    const int64_t memory = fw::Runtime::MemoryUsed();
+    const int32_t objects = fw::Runtime::ObjectCount();
+    fw::Runtime::ObjectIterator iterator = fw::Runtime::IterateObjects();
+
+    // Not the working folder, which may be anyone's: the user's own state folder, a private file that is
+    // never written through a link planted at its name.
+    const fw::FolderItemRef folder = fw::StateFolder::Application("quarlin");
+    const fw::Ref<fw::TextOutputStream> stream = fw::StateFolder::CreatePrivateTextFile(folder, name);
+    if (!stream) return;
+
+    stream->WriteLine(std::to_string(memory) + " used in heap1");
+    stream->WriteLine(std::to_string(objects) + " objects");
+    while (iterator.MoveNext()) {
+        const std::string className = iterator.CurrentClassName();
+        if (!className.empty()) stream->WriteLine(className);
+    }
+    DebugDumpCatalogers(stream);
+    stream->Close();
+}
+
+void App::DebugDumpCatalogers(const fw::Ref<fw::TextOutputStream>& stream) {
+    for (int i = WindowCount() - 1; i >= 0; --i) {
+        if (const fw::Ref<WindowMain> w = Window(i).As<WindowMain>()) stream->WriteLine(w->Title());
+    }
 }
 
 void App::Event_EnableMenuItems() {
@@ -188,6 +227,7 @@ bool App::_FileNewCataloger_Action() {
 }
 
 bool App::_HelpAboutThisApp_Action() {
+    WindowAbout::Instance()->Show();
     return false;
 }
 

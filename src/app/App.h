@@ -26,6 +26,7 @@ class WindowMain;
 namespace fw {
 class Window;
 class MenuItem;
+class TextOutputStream;
 }
 
 class App : public fw::Application {
@@ -58,6 +59,9 @@ public:
     };
 
     // ---- Application events ----
+    // (This platform delivers no Apple events, so there is no HandleAppleEvent handler: one would only
+    // return False and leave each event to the framework. NewDocument, Activate, Deactivate and
+    // CancelClose are not handled.)
     void Event_Open() override;
     void Event_OpenDocument(fw::FolderItemRef item) override;
     bool Event_UnhandledException(const fw::RuntimeException& e) override;
@@ -93,6 +97,11 @@ protected:
     virtual void CloseCurrentWindow();
     virtual void CenterWindowHorizontally(const fw::Ref<fw::Window>& w);
     virtual void CenterWindowVertically(const fw::Ref<fw::Window>& w);
+    // The error report: the memory in use, the live objects' classes and the open cataloger windows'
+    // titles, written into a new private file of that name in the application's state folder.
+    virtual void DebugDumpObjects(const std::string& name);
+    // One line per open cataloger window, its title, from the back-most to the front-most.
+    virtual void DebugDumpCatalogers(const fw::Ref<fw::TextOutputStream>& stream);
 
 private:
     static App* current_;

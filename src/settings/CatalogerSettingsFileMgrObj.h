@@ -38,7 +38,7 @@ public:
     fw::FolderItemRef CatalogerSettingsFile;
     // The settings document last made by MakeData or loaded by an opener; nil at first.
     fw::Ref<fw::XmlDocument> CatalogerSettingsFileData;
-    // Kept for the settings format's sake; nothing reads or sets it.
+    // Not stored in the settings file; nothing reads or sets it.
     bool PreferencesReadWrite = false;
 
     // Writes the settings file, asking for a file first (save dialog, proposed name = window title +

@@ -11,7 +11,9 @@
 
 #include "TestMain.h"
 #include "app/App.h"
+#include "app/HelpConfig.h"
 #include "app/PreferencesMgr.h"
+#include "app/Startup.h"
 #include "engine/CatalogerObj.h"
 #include "platform/core/Date.h"
 #include "platform/core/FolderItem.h"
@@ -98,14 +100,12 @@ private:
 private slots:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        FinderItems::_Initialize();
-        FileTypes1::_Initialize();
+        QVERIFY(FinderItems::pSpecialFolder.IsNil());
+        QVERIFY(FileTypes1::pTextXml.IsNil());
         static int argc = 1;
         static char name[] = "test_app";
         static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<App>(argc, argv);
-        app_->setMenuBar(MenuBar1::Instance());
-        app_->_ApplicationAddMenuHandlers();
+        app_ = _Startup(argc, argv);   // made exactly as the program makes it
         fw::DialogTestHook::Install();
     }
     void cleanup() {
@@ -116,9 +116,16 @@ private slots:
     void cleanupTestCase() {
         CloseAll();
         fw::DialogTestHook::Uninstall();
-        app_.reset();
-        PreferencesMgr::ReleaseReferences();
+        const fw::MenuBar* bar = MenuBar1::Instance().get();
+        _ReleaseModuleReferences();
+        QVERIFY(FinderItems::pSpecialFolder.IsNil());
+        QVERIFY(FileTypes1::pTextXml.IsNil());
+        QVERIFY(PreferencesMgr::GetRecentItems().empty());
+        QVERIFY(HelpConfig::HelpEngine.IsNil());
+        QVERIFY(MenuBar1::Instance().get() != bar);   // the shared bar was dropped; a new one is built
         MenuBar1::ReleaseInstance();
+        app_.reset();
+        QCOMPARE(App::Current(), static_cast<App*>(nullptr));
     }
 
     // Runs first: the window counter behind the "Untitled" titles starts with the process.
@@ -127,6 +134,10 @@ private slots:
         QCOMPARE(&TheApp(), app_.get());
         QCOMPARE(app_->MenuBar().get(), static_cast<fw::MenuBar*>(MenuBar1::Instance().get()));
         QCOMPARE(app_->WindowCount(), 0);
+        // The file type sets exist before the application object.
+        QVERIFY(!FinderItems::pSpecialFolder.IsNil());
+        QVERIFY(!FileTypes1::pTextXml.IsNil());
+        QCOMPARE(FileTypes1::All(), std::string("text/xml;"));
         app_->Event_Open();
         QCOMPARE(app_->WindowCount(), 1);
         const auto w = app_->Window(0).As<WindowMain>();
@@ -136,6 +147,7 @@ private slots:
         QVERIFY(!app_->Opening);
         QVERIFY(w->CatalogerSettingsFileMgr()->CatalogerSettingsFile.IsNil());
         QVERIFY(!MacMenuBarMenu()->Visible());
+        QVERIFY(!HelpConfig::HelpEngine.IsNil());
         QCOMPARE(app_->CurrentWindowMain().get(), w.get());
     }
 
@@ -309,7 +321,18 @@ private slots:
         QVERIFY(!app_->_FileOpenCataloger_Action());
         QCOMPARE(CatalogerWindowCount(), 1);
         QCOMPARE(PreferencesMgr::GetRecentItems().size(), size_t(1));
+        // The same file chosen again: a second window, and a second entry in Open Recent.
+        fw::DialogTestHook::AnswerPath(file->AbsolutePath());
+        QVERIFY(app_->HandleMenu("FileOpenCataloger"));
+        QCOMPARE(CatalogerWindowCount(), 2);
+        QCOMPARE(PreferencesMgr::GetRecentItems().size(), size_t(2));
+        MenuBar1::Instance()->UpdateEnabling();
+        const auto recentMenu = FileOpenRecent();
+        QCOMPARE(recentMenu->Count(), 4);
+        QCOMPARE(recentMenu->Item(0)->Text(), std::string("Chosen.xml"));
+        QCOMPARE(recentMenu->Item(1)->Text(), std::string("Chosen.xml"));
         PreferencesMgr::ClearRecentItems();
+        MenuBar1::Instance()->UpdateEnabling();
     }
 
     void startUpWithMissingRecentFileOpensNothing() {
@@ -319,6 +342,10 @@ private slots:
         PreferencesMgr::SaveGlobalPreferences();
         app_->Event_Open();
         QCOMPARE(app_->WindowCount(), 0);
+        // The menus still work without a window: New Cataloger makes one.
+        QVERIFY(app_->HandleMenu("FileNewCataloger"));
+        QCOMPARE(CatalogerWindowCount(), 1);
+        CloseAll();
         // With an empty list the same preference gives a new cataloger.
         PreferencesMgr::ClearRecentItems();
         PreferencesMgr::SaveGlobalPreferences();
@@ -363,7 +390,10 @@ private slots:
     }
 
     void closeAndMinimizeActOnFrontWindow() {
-        QVERIFY(app_->HandleMenu("WindowClose"));   // nothing open: nothing happens
+        // Nothing open: each command is done and nothing happens.
+        for (const char* name : {"WindowClose", "WindowMinimize", "WindowBringAllToFront"})
+            QVERIFY(app_->HandleMenu(name));
+        QCOMPARE(app_->WindowCount(), 0);
         const auto w = fw::Window::Make<WindowMain>();
         const auto other = fw::Window::Make<OtherWindow>();
         other->Show();
@@ -407,14 +437,15 @@ private slots:
         CloseAll();
         const auto menu = FileOpenRecent();
         PreferencesMgr::ClearRecentItems();
-        app_->Event_EnableMenuItems();
+        // The full menu update: the machinery's automatic enabling, then the application's handler.
+        MenuBar1::Instance()->UpdateEnabling();
         QVERIFY(!menu->Enabled());
         QCOMPARE(menu->Count(), 2);
-        menu->setEnabled(true);
         PreferencesMgr::AddRecentItem(p);
         PreferencesMgr::AddRecentItem(q);
         for (int pass = 0; pass < 2; ++pass) {
-            app_->Event_EnableMenuItems();
+            MenuBar1::Instance()->UpdateEnabling();
+            QVERIFY(menu->Enabled());   // enabled again by the automatic enabling, not by the handler
             QCOMPARE(menu->Count(), 4);
             QCOMPARE(menu->Item(0)->Text(), std::string("P.xml"));
             QCOMPARE(menu->Item(1)->Text(), std::string("Q.xml"));
@@ -427,6 +458,9 @@ private slots:
         QCOMPARE(PreferencesMgr::GetRecentItems().size(), size_t(2));
         QVERIFY(app_->HandleMenu("OpenRecentClearMenu"));
         QVERIFY(PreferencesMgr::GetRecentItems().empty());
+        MenuBar1::Instance()->UpdateEnabling();
+        QVERIFY(!menu->Enabled());
+        QCOMPARE(menu->Count(), 2);
     }
 
     void recentFileThatHasGoneOffersRemoval() {

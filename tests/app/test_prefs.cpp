@@ -10,10 +10,12 @@
 #include "TestMain.h"
 #include "app/App.h"
 #include "app/PreferencesMgr.h"
+#include "app/Startup.h"
 #include "app/WindowPrefs.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/DialogTestHook.h"
 #include "platform/gui/PushButton.h"
+#include "platform/gui/StaticText.h"
 #include "platform/gui/Window.h"
 #include "settings/CatalogerSettingsMgrObj.h"
 #include "window/MenuBar1.h"
@@ -52,9 +54,7 @@ private slots:
         static int argc = 1;
         static char name[] = "test_prefs";
         static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<App>(argc, argv);
-        app_->setMenuBar(MenuBar1::Instance());
-        app_->_ApplicationAddMenuHandlers();
+        app_ = _Startup(argc, argv);
         fw::DialogTestHook::Install();
     }
     void init() {
@@ -67,9 +67,79 @@ private slots:
     void cleanupTestCase() {
         CloseAll();
         fw::DialogTestHook::Uninstall();
+        _ReleaseModuleReferences();
         app_.reset();
-        PreferencesMgr::ReleaseReferences();
-        MenuBar1::ReleaseInstance();
+    }
+
+    void windowDesign() {
+        const auto w = WindowPrefs::Instance();
+        const fw::WindowDesign d = w->Design();
+        QCOMPARE(d.Title, std::string("Preferences"));
+        QCOMPARE(w->Title(), std::string("Preferences"));
+        // Fixed 400 by 200, close button only.
+        QCOMPARE(w->Width(), 400);
+        QCOMPARE(w->Height(), 200);
+        QCOMPARE(d.MinWidth, 400);
+        QCOMPARE(d.MaxWidth, 400);
+        QCOMPARE(d.MinHeight, 200);
+        QCOMPARE(d.MaxHeight, 200);
+        QVERIFY(!d.Resizeable);
+        QVERIFY(d.CloseButton);
+        QVERIFY(!d.MinimizeButton);
+        QVERIFY(!d.MaximizeButton);
+        QCOMPARE(d.Frame, 0);
+        QVERIFY(w->Visible());
+        QCOMPARE(w->MenuBar().get(), static_cast<fw::MenuBar*>(MenuBar1::Instance().get()));
+        // Exactly the seven controls, in creation (and tab) order: no other button or action.
+        const char* order[] = {"PrefsSaveSettings", "PrefsSaveSettingsLabel", "PrefsRestoreDefault", "StaticText2",
+                               "PrefsQuitWhenCatalogerFinished", "PrefsQuitWhenCatalogerFinishedDragAndDropOnly",
+                               "OpenMostRecentFlag"};
+        QCOMPARE(w->ControlCount(), 7);
+        for (int i = 0; i < 7; ++i) {
+            QCOMPARE(w->ControlAt(i)->Name(), std::string(order[i]));
+            QCOMPARE(w->ControlAt(i)->TabIndex(), i);
+        }
+        for (const char* button : {"PrefsSaveSettings", "PrefsRestoreDefault"}) {
+            QVERIFY(!w->Control<fw::PushButton>(button)->Default());
+            QVERIFY(!w->Control<fw::PushButton>(button)->Cancel());
+        }
+    }
+
+    void controls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QRect>("frame");
+        QTest::newRow("save") << "PrefsSaveSettings" << "PushButton" << "Save" << QRect(20, 14, 80, 20);
+        QTest::newRow("save label") << "PrefsSaveSettingsLabel" << "StaticText"
+                                    << "Save front window's settings as default" << QRect(112, 14, 268, 20);
+        QTest::newRow("restore") << "PrefsRestoreDefault" << "PushButton" << "Restore" << QRect(20, 46, 80, 20);
+        QTest::newRow("restore label") << "StaticText2" << "StaticText" << "Restore default settings"
+                                       << QRect(112, 46, 268, 20);
+        QTest::newRow("quit") << "PrefsQuitWhenCatalogerFinished" << "CheckBox" << "Quit when cataloger is finished"
+                              << QRect(20, 138, 360, 20);
+        QTest::newRow("drop only") << "PrefsQuitWhenCatalogerFinishedDragAndDropOnly" << "CheckBox"
+                                   << "on drag and drop only" << QRect(40, 160, 320, 20);
+        QTest::newRow("most recent") << "OpenMostRecentFlag" << "CheckBox" << "Open most recent project on startup"
+                                     << QRect(20, 110, 360, 20);
+    }
+    void controls() {
+        QFETCH(QString, name);
+        QFETCH(QString, kind);
+        QFETCH(QString, caption);
+        QFETCH(QRect, frame);
+        const auto w = WindowPrefs::Instance();
+        const std::string n = name.toStdString();
+        std::string text;
+        if (kind == "PushButton") text = w->Control<fw::PushButton>(n)->Caption();
+        else if (kind == "CheckBox") text = w->Control<fw::CheckBox>(n)->Caption();
+        else text = w->Control<fw::StaticText>(n)->Text();
+        QCOMPARE(QString::fromStdString(text), caption);
+        const auto c = w->Control(n);
+        QCOMPARE(QRect(c->Left(), c->Top(), c->Width(), c->Height()), frame);
+        QVERIFY(c->Visible());
+        QVERIFY(c->LockLeft());
+        QVERIFY(c->LockTop());
     }
 
     void opensShowingSwitchesAndSavesNothing_data() {

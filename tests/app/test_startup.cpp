@@ -1,6 +1,6 @@
 // The program from its command line: a folder named there is cataloged onto the Desktop, and with the
-// quit-when-finished preference the program then ends on its own with status 0. Runs the real
-// executable in its own fresh home folder.
+// quit-when-finished preference the program then ends on its own with status 0, saving its preferences.
+// Runs the real executable in its own fresh home folder.
 
 #include <QtTest>
 
@@ -46,6 +46,13 @@ private slots:
                       "<preferences><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"
                       "<on_drag_and_drop_only>True</on_drag_and_drop_only>"
                       "<open_most_recent>False</open_most_recent><recent_items></recent_items></preferences>"));
+        // Dated in the past, so that the save at quit shows as a newer modification time.
+        const QDateTime past = QDateTime::currentDateTime().addDays(-2);
+        {
+            QFile prefs(home + "/.config/org.quarlin.Quarlin");
+            QVERIFY(prefs.open(QIODevice::ReadWrite));
+            QVERIFY(prefs.setFileTime(past, QFileDevice::FileModificationTime));
+        }
         const QString program = QCoreApplication::applicationDirPath() + "/../quarlin";
         QVERIFY(QFileInfo::exists(program));
         QProcess process;
@@ -55,6 +62,14 @@ private slots:
         QVERIFY2(process.waitForFinished(120000), "the program did not end after its run");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
+        // Quitting saved the global preferences, with the switches as they were read.
+        const QFileInfo prefsInfo(home + "/.config/org.quarlin.Quarlin");
+        QVERIFY(prefsInfo.lastModified() > past.addSecs(60));
+        QFile prefs(prefsInfo.filePath());
+        QVERIFY(prefs.open(QIODevice::ReadOnly));
+        const QByteArray saved = prefs.readAll();
+        QVERIFY(saved.contains("<quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"));
+        QVERIFY(saved.contains("<on_drag_and_drop_only>True</on_drag_and_drop_only>"));
 
         const QStringList catalogs = QDir(home + "/Desktop").entryList({"Tree_Catalog_*.txt"}, QDir::Files);
         QCOMPARE(catalogs.size(), 1);

@@ -121,6 +121,20 @@ private slots:
         QCOMPARE_DUMPS(DumpSettings(*first->CatalogerSettingsMgr()), DumpSettings(*s));
     }
 
+    void restoreKeepsAModifiedMark() {
+        auto first = Window();
+        first->CatalogerSettingsMgr()->LevelEnd = 33;
+        PreferencesMgr::SaveDefaultSettings();
+
+        auto second = Window();
+        second->setWindowNeedsSaving(true);
+        second->CatalogerSettingsMgr()->LevelEnd = 1;
+        PreferencesMgr::ReadDefaultSettings();
+        QCOMPARE(second->CatalogerSettingsMgr()->LevelEnd, 33);
+        QVERIFY(second->WindowNeedsSaving());
+        QVERIFY(second->Modified());
+    }
+
     void restoreWithoutUsableFileLeavesTheWindow_data() {
         QTest::addColumn<QByteArray>("content");  // "<none>": no file; "<folder>": a folder in its place
         QTest::newRow("no file") << QByteArray("<none>");

@@ -157,6 +157,9 @@ private slots:
         QTest::newRow("empty") << QByteArray("");
         QTest::newRow("non-ASCII") << QByteArray("\xC3\xA9t\xC3\xA9 \xE2\x82\xAC");
         QTest::newRow("looks like markup") << QByteArray("<b>x</b>");
+        // A catalog named after a start folder whose name is not valid UTF-8.
+        QTest::newRow("not valid UTF-8") << QByteArray("caf\xE9_Catalog_2009_3_7.txt");
+        QTest::newRow("control character") << QByteArray("\x01");
     }
     void textValuesComeBackExactly() {
         QFETCH(QByteArray, text);

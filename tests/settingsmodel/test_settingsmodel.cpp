@@ -11,6 +11,7 @@
 #include "app/App.h"
 #include "platform/core/Date.h"
 #include "platform/core/FolderItem.h"
+#include "platform/core/LocalizedText.h"
 #include "platform/core/SpecialFolder.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/CheckBox.h"
@@ -130,6 +131,30 @@ private slots:
         QCOMPARE(s.LevelStart, 0);
         QCOMPARE(s.LevelEnd, 255);
         QVERIFY(!s.FO_StartLocation && !s.FO_SaveLocation && !s.RunningCataloger);
+        // Every other property holds the framework's zero value.
+        QVERIFY(!s.FO_StatusLogLocation && !s.FO_SaveCatalogInStartFolderLocation);
+        QCOMPARE(s.itemCount, 0);
+        QCOMPARE(s.CO_01_FilesAndFolders, 0);
+        QCOMPARE(s.FO_01_SaveStatusLog, 0);
+        QCOMPARE(s.FO_01_SaveMetadata, 0);
+        QCOMPARE(s.FO_01_DateFormat, 0);
+        QCOMPARE(s.CO_DP_NilValue, std::string());
+        QCOMPARE(s.FO_SaveLocationName, std::string());
+        const bool offAtStart[] = {s.CO_DP_Version, s.CO_01_Invisible, s.CancelCataloger, s.CO_01_PackageScan,
+                                   s.CO_01_ResolveAliases, s.FO_01_LineNumbers, s.FO_01_Beep, s.CatalogerRunning,
+                                   s.FO_01_Hierarchical, s.QuitWhenCatalogerFinished, s.DragAndDropStart,
+                                   s.QuitWhenCatalogerFinishedDragAndDropOnly, s.FO_SaveCatalogInStartFolder,
+                                   s.FO_01_CustomDelimiterFlag};
+        for (size_t i = 0; i < sizeof offAtStart / sizeof offAtStart[0]; ++i)
+            QVERIFY2(!offAtStart[i], qPrintable(QString("switch %1 is on at start").arg(i)));
+        // The TAB delimiter comes from Constructor, not from the declaration.
+        CatalogerSettingsMgrObj bare;
+        QCOMPARE(bare.FO_01_Delimiter, std::string());
+        QVERIFY(bare.ParentWindow().IsNil());
+        bare.Constructor(w);
+        QCOMPARE(bare.FO_01_Delimiter, std::string("\t"));
+        QCOMPARE(bare.ParentWindow().get(), w.get());
+        QCOMPARE(Switches(bare), DefaultSet());
         // A second object bound to the window does not replace the window's own.
         QVERIFY(w->CatalogerSettingsMgr().get() != &s);
         QCOMPARE(w->CatalogerSettingsMgr().get(), w->CatalogerSettingsMgr().get());
@@ -337,6 +362,35 @@ private slots:
         QCOMPARE(s->FO_01_SaveStatusLog, statusLogBack);
     }
 
+    void statusLogPairIntoSettings_data() {
+        QTest::addColumn<bool>("saveBox");
+        QTest::addColumn<bool>("inlineBox");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::newRow("both off") << false << false << 2 << 0;
+        QTest::newRow("file only") << true << false << 0 << 1;
+        QTest::newRow("both on") << true << true << 0 << 2;
+        QTest::newRow("inline alone keeps 2") << false << true << 2 << 2;
+        QTest::newRow("inline alone keeps 1") << false << true << 1 << 1;
+    }
+    void statusLogPairIntoSettings() {
+        QFETCH(bool, saveBox);
+        QFETCH(bool, inlineBox);
+        QFETCH(int, before);
+        QFETCH(int, after);
+        const auto w = NewWindow();
+        const auto s = w->CatalogerSettingsMgr();
+        {
+            App::OpeningScope opening;
+            w->Control<fw::CheckBox>("FO_01_SaveStatusLog")->setValue(saveBox);
+            w->Control<fw::CheckBox>("FO_01_SaveStatusLogInline")->setValue(inlineBox);
+        }
+        QCOMPARE(w->Control<fw::CheckBox>("FO_01_SaveStatusLogInline")->Value(), inlineBox);
+        s->FO_01_SaveStatusLog = before;
+        s->SetCatalogerSettingsFromInterface();
+        QCOMPARE(s->FO_01_SaveStatusLog, after);
+    }
+
     void unknownStatusLogValueLeavesBoxes() {
         const auto w = NewWindow();
         const auto s = w->CatalogerSettingsMgr();
@@ -418,6 +472,78 @@ private slots:
         QCOMPARE(Switches(*s), QString("11111111111111111111"));
         w->CO_PropertiesSelectNone();
         QCOMPARE(Switches(*s), QString("00000000000000000000"));
+    }
+
+    void locationTextsWhenApplyingSettings() {
+        // A translation shows where the copy into the controls finds no folder; Reset writes the English
+        // text itself.
+        fw::LocalizedText::Set("LanguageMgr.kLang_NoLocationSelected", "Kein Ort gew\xC3\xA4hlt.");
+        struct Untranslate {
+            ~Untranslate() { fw::LocalizedText::Remove("LanguageMgr.kLang_NoLocationSelected"); }
+        } untranslate;
+        const auto w = NewWindow();
+        const auto s = w->CatalogerSettingsMgr();
+        const auto startText = w->Control<fw::StaticText>("FO_StartLocationText");
+        const auto saveText = w->Control<fw::StaticText>("FO_SaveLocationText");
+
+        s->FO_StartLocation = MakeFolder("Start");
+        s->FO_SaveLocation = MakeFolder("Save");
+        s->FO_SaveLocationName = "stored name.txt";
+        {
+            App::OpeningScope opening;
+            s->SetInterfaceFromCatalogerSettings();
+        }
+        QCOMPARE(startText->Text(), s->FO_StartLocation->AbsolutePath());
+        QVERIFY(startText->Enabled());
+        QCOMPARE(saveText->Text(), s->FO_SaveLocation->AbsolutePath() + "stored name.txt");  // not made anew
+        QVERIFY(saveText->Enabled());
+
+        s->FO_StartLocation = nullptr;
+        s->FO_SaveLocation = nullptr;
+        {
+            App::OpeningScope opening;
+            s->SetInterfaceFromCatalogerSettings();
+        }
+        for (const auto& text : {startText, saveText}) {
+            QCOMPARE(text->Text(), std::string("Kein Ort gew\xC3\xA4hlt."));
+            QVERIFY(!text->Enabled());
+        }
+
+        s->DragAndDropStartFolder(MakeFolder("Start"));
+        s->ResetEverything();
+        for (const auto& text : {startText, saveText}) {
+            QCOMPARE(text->Text(), std::string("No location selected."));
+            QVERIFY(!text->Enabled());
+        }
+    }
+
+    void levelRangeThroughTheControls() {
+        const auto w = NewWindow();
+        const auto s = w->CatalogerSettingsMgr();
+        const auto startLabel = w->Control<fw::StaticText>("CO_ST_LevelStart");
+        const auto endLabel = w->Control<fw::StaticText>("CO_ST_LevelEnd");
+        QCOMPARE(startLabel->Text(), std::string("Start"));
+        QCOMPARE(endLabel->Text(), std::string("Stop"));
+        s->CO_01_LevelsAll = false;
+        s->CO_01_LevelsBetween = true;
+        s->LevelStart = 2;
+        s->LevelEnd = 10;
+        {
+            App::OpeningScope opening;
+            s->SetInterfaceFromCatalogerSettings();
+        }
+        QCOMPARE(w->Control<fw::TextField>("CO_DP_LevelStart")->Text(), std::string("2"));
+        QCOMPARE(w->Control<fw::TextField>("CO_DP_LevelEnd")->Text(), std::string("10"));
+        s->LevelStart = 0;
+        s->LevelEnd = 0;
+        s->SetCatalogerSettingsFromInterface();
+        QCOMPARE(s->LevelStart, 2);
+        QCOMPARE(s->LevelEnd, 10);
+        QVERIFY(s->CO_01_LevelsBetween);
+        QVERIFY(!s->CO_01_LevelsAll);
+        // The labels belong to the window; neither copy touches them.
+        QCOMPARE(startLabel->Text(), std::string("Start"));
+        QCOMPARE(endLabel->Text(), std::string("Stop"));
     }
 
     // ---- Reset ------------------------------------------------------------------------------------
@@ -584,6 +710,27 @@ private slots:
         fw::Date::SetNowForTesting(NoonOn(2009, 3, 7));
         QVERIFY(s->FO_StartLocation.IsNil());
         QCOMPARE(s->CreateCatalogFileName(), std::string("Job.xml_2009_3_7.txt"));
+    }
+
+    void settingsFileGivenToApplicationPutsOpeningBackOnFailure() {
+        struct FailingManager : CatalogerSettingsFileMgrObj {
+            using CatalogerSettingsFileMgrObj::CatalogerSettingsFileMgrObj;
+            void ReadFile() override {
+                QVERIFY(App::Current()->Opening);   // held while the document is applied
+                throw fw::NilObjectException("applying failed");
+            }
+        };
+        const QString path = dir_.path() + "/Fails.xml";
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("<Cataloger><FileOptions><Beep>True</Beep></FileOptions></Cataloger>");
+        f.close();
+        const auto w = NewWindow();
+        w->setCatalogerSettingsFileMgr(fw::New<FailingManager>(w));
+        QVERIFY(!app_->Opening);
+        QVERIFY_THROWS_EXCEPTION(fw::NilObjectException,
+                                 w->CatalogerSettingsMgr()->DragAndDropFile(fw::FolderItem::FromPath(path.toStdString())));
+        QVERIFY(!app_->Opening);
     }
 
     void unreadableFileGivenToApplicationBindsNothing_data() {

@@ -1,7 +1,9 @@
 // A new cataloger window: its numbered title, designed size, the seventy controls in creation order with
 // their designed state, the events bound to each control, and that building it runs no option handler.
 
+#include <QApplication>
 #include <QMainWindow>
+#include <QStyle>
 #include <QtTest>
 
 #include <iterator>
@@ -358,6 +360,77 @@ private slots:
             QCOMPARE(item->Name, std::string(name));
             QCOMPARE(item.get(), MenuBar1::Instance()->FindItem(name).get());
         }
+    }
+
+    // The keyboard focus follows the designed tab order, not the creation order: the property boxes row
+    // by row, the three preset buttons, the filters, the level radios. The hidden boxes, the disabled
+    // level fields and the arrows are passed over.
+    void focusOrderOfTheCatalogerOptionsPage() {
+        auto w = NewWindow();
+        w->Show();
+        QApplication::setActiveWindow(w->widget());
+        QVERIFY(QTest::qWaitForWindowActive(w->widget()));
+        w->TabPanel1()->setValue(1);
+        const char* const expected[] = {
+            "CO_DP_NameCheck", "CO_DP_TypeCheck", "CO_DP_GroupCheck", "CO_DP_PathCheck", "CO_DP_LockedCheck",
+            "CO_DP_PermissionsCheck", "CO_DP_SizeCheck", "CO_DP_VisibleCheck", "CO_DP_CreatorCodeCheck",
+            "CO_DP_CreationDateCheck", "CO_DP_DisplayedNameCheck", "CO_DP_TypeCodeCheck",
+            "CO_DP_ModificationDateCheck", "CO_DP_OwnerCheck", "CO_PropertiesDefaultButton",
+            "CO_PropertiesAllButton", "CO_PropertiesNoneButton", "CO_01_FilesAndFolders", "CO_01_FilesOnly",
+            "CO_01_FoldersOnly", "CO_01_InvisibleFiles", "CO_01_ResolveAliases", "CO_01_PackageScan",
+            "CO_01_LevelsAll", "CO_01_LevelsBetween"};
+        w->CO_DP_NameCheck()->SetFocus();
+        QStringList visited;
+        for (size_t i = 0; i < std::size(expected); ++i) {
+            auto focused = w->FocusControl();
+            visited << (focused ? QString::fromStdString(focused->Name()) : QString("<none>"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QStringList want;
+        for (const char* name : expected) want << name;
+        QCOMPARE(visited, want);
+        QVERIFY(!w->WindowNeedsSaving());   // Tab toggles nothing
+    }
+
+    // The status log is a plain text area whose Tab key moves the focus on.
+    void tabInTheStatusLogMovesTheFocus() {
+        auto w = NewWindow();
+        w->Show();
+        QApplication::setActiveWindow(w->widget());
+        QVERIFY(QTest::qWaitForWindowActive(w->widget()));
+        w->TabPanel1()->setValue(3);
+        w->SL_StatusLogField()->SetFocus();
+        QVERIFY(w->SL_StatusLogField()->HasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), "ab");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(w->SL_StatusLogField()->Text(), std::string("ab"));
+        QVERIFY(!w->SL_StatusLogField()->HasFocus());
+    }
+
+    // Every caption and label of the four pages and the strip above them is shown whole at the designed
+    // size with the platform's standard font: none is cut off by its control's width.
+    void captionsFitTheirControls() {
+        auto w = NewWindow();
+        w->Show();
+        QStringList clipped;
+        for (int i = 0; i < w->ControlCount(); ++i) {
+            auto c = w->ControlAt(i);
+            if (!c->Visible()) continue;
+            QWidget* widget = c->widget();
+            int needed = 0;
+            if (c.As<fw::CheckBox>() || c.As<fw::RadioButton>())
+                needed = widget->sizeHint().width();   // indicator, spacing and caption
+            else if (auto button = c.As<fw::PushButton>())   // (its size hint has a style minimum)
+                needed = widget->fontMetrics().horizontalAdvance(QString::fromStdString(button->Caption())) +
+                         2 * widget->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, widget);
+            else if (auto label = c.As<fw::StaticText>(); label && !label->Multiline())
+                needed = widget->fontMetrics().horizontalAdvance(QString::fromStdString(label->Text()));
+            else if (auto group = c.As<fw::GroupBox>())
+                needed = widget->fontMetrics().horizontalAdvance(QString::fromStdString(group->Caption()));
+            if (needed > c->Width())
+                clipped << QString("%1 needs %2 of %3").arg(QString::fromStdString(c->Name())).arg(needed).arg(c->Width());
+        }
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join("; ")));
     }
 
     void twoWindowsRouteEventsToThemselves() {

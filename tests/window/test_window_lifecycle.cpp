@@ -196,11 +196,14 @@ private slots:
         s->FO_SaveLocation = fw::FolderItem::FromPath(save);
         s->FO_SaveLocationName = "catalog.txt";
         w->FO_01_ViewCatalog()->setValue(false);
+        s->CancelCataloger = true;       // a stop asked for while no run went on (Escape in the toolbar)
         w->RunCataloger();
         QVERIFY(!s->RunningCataloger);   // the window keeps no reference to its run
         QVERIFY(WaitUntilIdle(w));
         QVERIFY(QString::fromStdString(w->SL_StatusLogField()->Text()).contains("Cataloger started."));
-        QVERIFY(QFile::exists(QString::fromStdString(save + "/catalog.txt")));
+        // The stale request was cleared when the run started: it recorded the file and finished normally.
+        QVERIFY(!s->CancelCataloger);
+        QVERIFY(ReadAll(save + "/catalog.txt").contains("a.txt"));
         QCOMPARE(Hook::Count(Hook::Kind::MsgBox), 0);
     }
 

@@ -13,7 +13,9 @@
 #include "platform/gui/PopupMenu.h"
 #include "platform/gui/PushButton.h"
 #include "platform/gui/RadioButton.h"
+#include "platform/gui/StaticText.h"
 #include "platform/gui/TextField.h"
+#include "platform/gui/UpDownArrows.h"
 #include "settings/CatalogerSettingsMgrObj.h"
 
 namespace {
@@ -49,7 +51,7 @@ void SetBoxes(const fw::Ref<WindowMain>& w, const QString& pattern) {
     for (int i = 0; i < 20; ++i) w->Control<fw::CheckBox>(kPropertyBoxes[i])->setValue(pattern[i] == '1');
 }
 
-// A setting's value read back as text, by the option control that fills it.
+// The Boolean setting that an option box fills, read back from the settings object.
 bool SettingOf(const CatalogerSettingsMgrObj& s, const std::string& control) {
     if (control == "CO_01_InvisibleFiles") return s.CO_01_Invisible;
     if (control == "CO_01_PackageScan") return s.CO_01_PackageScan;
@@ -58,11 +60,12 @@ bool SettingOf(const CatalogerSettingsMgrObj& s, const std::string& control) {
     if (control == "FO_01_LineNumbers") return s.FO_01_LineNumbers;
     if (control == "FO_01_Beep") return s.FO_01_Beep;
     if (control == "FO_01_ViewCatalog") return s.FO_01_ViewCatalog;
-    if (control == "CO_DP_NameCheck") return s.CO_DP_Name;
-    if (control == "CO_DP_OwnerCheck") return s.CO_DP_Owner;
-    if (control == "CO_DP_KindCheck") return s.CO_DP_Kind;
+    if (control == "FO_01_CustomDelimiter_CB") return s.FO_01_Delimiter != "\t";
     if (control == "FO_SaveCatalogInStartFolder") return s.FO_SaveCatalogInStartFolder;
-    return false;
+    const QString switches = Switches(s);
+    for (int i = 0; i < 20; ++i)
+        if (control == kPropertyBoxes[i]) return switches[i] == '1';
+    qFatal("no setting known for %s", control.c_str());
 }
 
 } // namespace
@@ -117,11 +120,12 @@ private slots:
 
     void keypadEnterToggles_data() {
         QTest::addColumn<QString>("control");
+        // Every check box with a keypad Enter toggle: each handler must switch its own box.
         for (const char* name : {"CO_01_InvisibleFiles", "CO_01_PackageScan", "CO_01_ResolveAliases",
                                  "FO_01_Hierarchical", "FO_01_LineNumbers", "FO_01_Beep", "FO_01_ViewCatalog",
-                                 "CO_DP_NameCheck", "CO_DP_OwnerCheck", "CO_DP_KindCheck",
-                                 "FO_SaveCatalogInStartFolder"})
+                                 "FO_01_CustomDelimiter_CB", "FO_SaveCatalogInStartFolder"})
             QTest::newRow(name) << QString(name);
+        for (const char* name : kPropertyBoxes) QTest::newRow(name) << QString(name);
     }
 
     void keypadEnterToggles() {
@@ -175,6 +179,7 @@ private slots:
         // Switching the "on" radio off leaves none on; the copy then turns Files and Folders on again.
         QTest::newRow("Files Only while on") << "CO_01_FilesOnly" << 0;
         QTest::newRow("Files and Folders while on") << "CO_01_FilesAndFolders" << 0;
+        QTest::newRow("Folders Only while on") << "CO_01_FoldersOnly" << 0;
     }
 
     void keypadEnterOnFilterRadios() {
@@ -338,6 +343,56 @@ private slots:
         const int stored = popup == "FO_01_DateFormat" ? s->FO_01_DateFormat : s->FO_01_SaveMetadata;
         QCOMPARE(stored, row);
         QVERIFY(w->WindowNeedsSaving());
+    }
+
+    // Settings put into the controls run the controls' own handlers, so the dependent controls follow
+    // the applied values, while the copy stays silent and the window unmarked.
+    void appliedSettingsBringTheDependentControlsInLine_data() {
+        QTest::addColumn<bool>("between");
+        QTest::addColumn<QString>("delimiter");
+        QTest::addColumn<int>("statusLog");
+        QTest::newRow("range, custom delimiter, log in the catalog") << true << ";" << 2;
+        QTest::newRow("all levels, a tab, no log") << false << "\t" << 0;
+        QTest::newRow("range, empty delimiter, log file") << true << "" << 1;
+    }
+
+    void appliedSettingsBringTheDependentControlsInLine() {
+        QFETCH(bool, between);
+        QFETCH(QString, delimiter);
+        QFETCH(int, statusLog);
+        auto w = NewWindow();
+        // Start from the opposite state, so every dependent control has to change.
+        w->CO_01_LevelsBetween()->setValue(!between);
+        w->FO_01_CustomDelimiter_CB()->setValue(delimiter == "\t");
+        w->FO_01_SaveStatusLog()->setValue(statusLog == 0);
+        w->setWindowNeedsSaving(false);
+        auto s = w->CatalogerSettingsMgr();
+        s->CO_01_LevelsAll = !between;
+        s->CO_01_LevelsBetween = between;
+        s->LevelStart = 2;
+        s->LevelEnd = 9;
+        s->FO_01_Delimiter = delimiter.toStdString();
+        s->FO_01_SaveStatusLog = statusLog;
+        {
+            App::OpeningScope opening;
+            s->SetInterfaceFromCatalogerSettings();
+        }
+        for (const char* name : {"CO_ST_LevelStart", "CO_DP_LevelStart", "CO_AR_LevelStart", "CO_ST_LevelEnd",
+                                 "CO_DP_LevelEnd", "CO_AR_LevelEnd"})
+            QVERIFY2(w->Control<fw::Control>(name)->Enabled() == between, name);
+        QCOMPARE(w->CO_DP_LevelStart()->Text(), std::string("2"));
+        QCOMPARE(w->CO_DP_LevelEnd()->Text(), std::string("9"));
+        const bool custom = delimiter != "\t";
+        QCOMPARE(w->FO_01_CustomDelimiter_CB()->Value(), custom);
+        QCOMPARE(w->FO_01_CustomDelimiter_EF()->Enabled(), custom);
+        if (custom) QCOMPARE(QString::fromStdString(w->FO_01_CustomDelimiter_EF()->Text()), delimiter);
+        QCOMPARE(w->FO_01_SaveStatusLog()->Value(), statusLog != 0);
+        QCOMPARE(w->FO_01_SaveStatusLogInline()->Value(), statusLog == 2);
+        QCOMPARE(w->FO_01_SaveStatusLogInline()->Enabled(), statusLog != 0);
+        // Nothing was copied back or marked while the settings were applied.
+        QCOMPARE(s->FO_01_Delimiter, delimiter.toStdString());
+        QCOMPARE(s->FO_01_SaveStatusLog, statusLog);
+        QVERIFY(!w->WindowNeedsSaving());
     }
 
     void changesWhileSettingsAreAppliedStaySilent() {

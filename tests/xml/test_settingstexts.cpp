@@ -72,14 +72,23 @@ private slots:
         QCOMPARE(fw::FileType::ListPatterns(FileTypes1::All()), std::vector<std::string>{"*.xml"});
     }
 
-    void finalCleanUpReleasesTheTypes() {
+    void initialisingAgainMakesAFreshType() {
+        // Each _Initialize makes a new type and registers it, so after the final clean-up has released the
+        // module's type, drop targets and dialogs never go on using a type the program has let go.
         FinderItems::_Initialize();
         FileTypes1::_Initialize();
+        const fw::FileTypeRef oldFolder = FinderItems::pSpecialFolder;
+        const fw::FileTypeRef oldXml = FileTypes1::pTextXml;
         FinderItems::pSpecialFolder = nullptr;
         FileTypes1::pTextXml = nullptr;
-        QVERIFY(FinderItems::pSpecialFolder.IsNil());
-        QVERIFY(FileTypes1::pTextXml.IsNil());
         QCOMPARE(FinderItems::All(), std::string("special/folder;"));
+        QCOMPARE(FileTypes1::All(), std::string("text/xml;"));
+        FinderItems::_Initialize();
+        FileTypes1::_Initialize();
+        QVERIFY(FinderItems::pSpecialFolder.get() != oldFolder.get());
+        QVERIFY(FileTypes1::pTextXml.get() != oldXml.get());
+        QVERIFY(fw::FileType::Lookup("special/folder").get() == FinderItems::pSpecialFolder.get());
+        QVERIFY(fw::FileType::Lookup("text/xml").get() == FileTypes1::pTextXml.get());
     }
 };
 

@@ -1,0 +1,31 @@
+#pragma once
+// fw::ClickableText: a StyledText that also raises the mouse events of a label: MouseDown at a press
+// (True asks for the release) and MouseUp at the release that follows, with the point in the control's
+// own coordinates. Used for a text that acts as a link. Owned by its window, like every control.
+
+#include <functional>
+
+#include "StyledText.h"
+
+namespace fw {
+
+class ClickableText : public StyledText {
+public:
+    std::function<bool(int x, int y)> MouseDown;   // True: the release raises MouseUp
+    std::function<void(int x, int y)> MouseUp;
+
+    void ReleaseHandlers() override;
+    std::string ClassName() const override { return "StaticText"; }
+
+    // The layer's own use: a press and a release at a point (the widget's event filter calls them).
+    bool RaiseMouseDown(int x, int y);
+    void RaiseMouseUp(int x, int y);
+
+protected:
+    QWidget* CreateWidget(QWidget* parent) override;
+
+private:
+    bool tracking_ = false;
+};
+
+} // namespace fw

@@ -1,0 +1,45 @@
+#include "StyledText.h"
+
+#include <QFont>
+#include <QWidget>
+
+namespace fw {
+
+QWidget* StyledText::CreateWidget(QWidget* parent) {
+    QWidget* w = StaticText::CreateWidget(parent);
+    widget_ = w;
+    ApplyStyle();
+    return w;
+}
+
+void StyledText::ApplyStyle() {
+    if (!widget_) return;
+    QFont f = widget_->font();
+    if (size_ > 0) f.setPointSize(size_);
+    f.setBold(bold_);
+    f.setItalic(italic_);
+    f.setUnderline(underline_);
+    widget_->setFont(f);
+}
+
+void StyledText::setTextSize(int points) {
+    size_ = points > 0 ? points : 0;
+    ApplyStyle();
+}
+
+void StyledText::setBold(bool value) {
+    bold_ = value;
+    ApplyStyle();
+}
+
+void StyledText::setItalic(bool value) {
+    italic_ = value;
+    ApplyStyle();
+}
+
+void StyledText::setUnderline(bool value) {
+    underline_ = value;
+    ApplyStyle();
+}
+
+} // namespace fw
