@@ -80,12 +80,13 @@ fw::Ref<WindowMain> App::CurrentWindowMain() const {
 
 void App::OpenCataloger(const fw::FolderItemRef& file) {
     if (!file || !file->Exists()) return;
-    OpeningScope opening;
-    const fw::Ref<WindowMain> w = fw::Window::Make<WindowMain>();
-    // Only a readable settings document binds the window to the file, so that a later Save never
-    // overwrites a file that was not one; otherwise the window stays as it was made.
+    // A file that is not a readable settings document counts as missing: no window is made for it
+    // (one made and never shown would linger in the window list), and none is bound to it, so a later
+    // Save never overwrites a file that was not a settings file.
     const fw::Ref<fw::XmlDocument> document = CatalogerSettingsFileMgrObj::LoadSettingsDocument(file);
     if (!document) return;
+    OpeningScope opening;
+    const fw::Ref<WindowMain> w = fw::Window::Make<WindowMain>();
     const auto fileMgr = w->CatalogerSettingsFileMgr();
     fileMgr->CatalogerSettingsFile = file;
     fileMgr->CatalogerSettingsFileData = document;
@@ -152,6 +153,9 @@ bool App::Event_UnhandledException(const fw::RuntimeException&) {
 // ---- Error report --------------------------------------------------------------------------------------
 
 void App::DebugDumpObjects(const std::string& name) {
+    // The open windows are live objects of the report even where the layer does not track them itself.
+    for (int i = WindowCount() - 1; i >= 0; --i) fw::Runtime::TrackShared(Window(i).shared());
+
     // The two figures come first, before anything of the report is made.
     const int64_t memory = fw::Runtime::MemoryUsed();
     const int32_t objects = fw::Runtime::ObjectCount();

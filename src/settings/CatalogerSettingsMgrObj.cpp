@@ -8,6 +8,7 @@
 #include "platform/core/Date.h"
 #include "platform/core/EndOfLine.h"
 #include "platform/core/SpecialFolder.h"
+#include "platform/core/Val.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/PopupMenu.h"
 #include "platform/gui/RadioButton.h"
@@ -75,37 +76,6 @@ bool AppOpening() {
     return app != nullptr && app->Opening;
 }
 
-// The number at the start of a text, as the level fields hold it: leading blanks skipped, an optional
-// sign, digits with an optional fraction and exponent; 0 when the text does not begin with a number.
-// The value is truncated toward zero and kept within the range of a 32-bit integer.
-int32_t LeadingNumber(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    size_t start = i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    size_t digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') { ++i; ++digits; }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') { ++i; ++digits; }
-    }
-    if (digits == 0) return 0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-        size_t expDigits = 0;
-        while (j < text.size() && text[j] >= '0' && text[j] <= '9') { ++j; ++expDigits; }
-        if (expDigits > 0) i = j;
-    }
-    const double value = std::strtod(text.substr(start, i - start).c_str(), nullptr);
-    if (std::isnan(value)) return 0;
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
 // Selects a pop-up row from a stored index. An index the menu has no row for (a hand-edited or newer
 // settings file) leaves the menu as it is instead of failing half-way through applying the settings;
 // the setting keeps its value until the next copy from the controls.
@@ -153,8 +123,8 @@ void CatalogerSettingsMgrObj::SetCatalogerSettingsFromInterface() {
     CO_DP_NilValue = w->Control<fw::TextField>("CO_DP_NilValue")->Text();
     CO_01_LevelsAll = w->Control<fw::RadioButton>("CO_01_LevelsAll")->Value();
     CO_01_LevelsBetween = w->Control<fw::RadioButton>("CO_01_LevelsBetween")->Value();
-    LevelStart = LeadingNumber(w->Control<fw::TextField>("CO_DP_LevelStart")->Text());
-    LevelEnd = LeadingNumber(w->Control<fw::TextField>("CO_DP_LevelEnd")->Text());
+    LevelStart = fw::ValInt32(w->Control<fw::TextField>("CO_DP_LevelStart")->Text());
+    LevelEnd = fw::ValInt32(w->Control<fw::TextField>("CO_DP_LevelEnd")->Text());
     for (const BoxRow& row : kFormatBoxes)
         this->*row.property = w->Control<fw::CheckBox>(row.control)->Value();
     FO_01_SaveMetadata = w->Control<fw::PopupMenu>("FO_01_SaveMetadata")->ListIndex();

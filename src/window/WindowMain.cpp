@@ -15,6 +15,7 @@
 #include "platform/core/Date.h"
 #include "platform/core/TextInputStream.h"
 #include "platform/core/TextOutputStream.h"
+#include "platform/core/Val.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/FileDialogs.h"
 #include "platform/gui/GroupBox.h"
@@ -57,42 +58,6 @@ fw::Ref<WindowMain> SelfOf(WindowMain* w) {
 bool AppOpening() {
     const App* app = App::Current();
     return app != nullptr && app->Opening;
-}
-
-// The number at the start of a text: leading blanks skipped, an optional sign, digits with an optional
-// fraction and exponent; 0 when the text does not begin with a number.
-double Val(const std::string& text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    const size_t start = i;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    size_t digits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') { ++i; ++digits; }
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') { ++i; ++digits; }
-    }
-    if (digits == 0) return 0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-        size_t expDigits = 0;
-        while (j < text.size() && text[j] >= '0' && text[j] <= '9') { ++j; ++expDigits; }
-        if (expDigits > 0) i = j;
-    }
-    const double value = std::strtod(text.substr(start, i - start).c_str(), nullptr);
-    return std::isnan(value) ? 0 : value;
-}
-
-// Val converted to a 32-bit level: truncated toward zero and kept within the Int32 range, so a start
-// text with more digits than a level can have stores the nearest level instead of overflowing.
-int32_t LevelOf(const std::string& text) {
-    const double value = Val(text);
-    if (value >= static_cast<double>(std::numeric_limits<int32_t>::max()))
-        return std::numeric_limits<int32_t>::max();
-    if (value <= static_cast<double>(std::numeric_limits<int32_t>::min()))
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
 }
 
 // year_month_day of a date, without leading zeros.
@@ -650,25 +615,25 @@ void WindowMain::CO_AR_LevelEnd_Down() {
 
 void WindowMain::CO_DP_LevelStart_TextChange() {
     auto field = CO_DP_LevelStart();
-    const bool outOfRange = Val(field->Text()) > static_cast<double>(CatalogerSettingsMgr()->LevelEnd);
+    const bool outOfRange = fw::Val(field->Text()) > static_cast<double>(CatalogerSettingsMgr()->LevelEnd);
     field->setTextColor(outOfRange ? kRed : kBlack);
 }
 
 bool WindowMain::CO_DP_LevelStart_KeyDown(const std::string& key) {
     if (CheckLegalCharacters(key)) return true;
-    CatalogerSettingsMgr()->LevelStart = LevelOf(CO_DP_LevelStart()->Text());
+    CatalogerSettingsMgr()->LevelStart = fw::ValInt32(CO_DP_LevelStart()->Text());
     return false;
 }
 
 bool WindowMain::CO_DP_LevelEnd_KeyDown(const std::string& key) {
     if (CheckLegalCharacters(key)) return true;
-    CatalogerSettingsMgr()->LevelEnd = LevelOf(CO_DP_LevelEnd()->Text());
+    CatalogerSettingsMgr()->LevelEnd = fw::ValInt32(CO_DP_LevelEnd()->Text());
     return false;
 }
 
 void WindowMain::CO_DP_LevelEnd_TextChange() {
     auto field = CO_DP_LevelEnd();
-    field->setTextColor(Val(field->Text()) > 255.0 ? kRed : kBlack);
+    field->setTextColor(fw::Val(field->Text()) > 255.0 ? kRed : kBlack);
 }
 
 // ---- Toolbar -----------------------------------------------------------------------------------------------

@@ -299,11 +299,12 @@ private slots:
 
     void openCatalogerWithMalformedFileBindsNothing() {
         const auto file = WriteFile("broken.xml", "<Cataloger><FolderOptions>");
+        const int before = CatalogerWindowCount();
         app_->OpenCataloger(file);
         QVERIFY(!app_->Opening);
-        QCOMPARE(CatalogerWindowCount(), 1);
-        QVERIFY(app_->CurrentWindowMain()->CatalogerSettingsFileMgr()->CatalogerSettingsFile.IsNil());
-        QVERIFY(QString::fromStdString(app_->CurrentWindowMain()->Title()).startsWith("Untitled"));
+        // Treated as a missing file: no window is made, so none can be bound to it or linger hidden.
+        QCOMPARE(CatalogerWindowCount(), before);
+        for (int i = 0; i < app_->WindowCount(); ++i) QVERIFY(app_->Window(i)->Visible());
     }
 
     void openCatalogerCommandAddsRecentItem() {

@@ -57,6 +57,17 @@ private slots:
         QVERIFY(!changed->IsClosed());
         QVERIFY(!PreferencesMgr::PreferencesFile()->Exists());
 
+        // Save, then cancelling the save dialog: the quit stops there too, and the changes stay.
+        fw::DialogTestHook::ClearRecord();
+        fw::DialogTestHook::AnswerButton(fw::DialogTestHook::ActionButton);
+        fw::DialogTestHook::AnswerCancel();
+        QVERIFY(!app_->Quit());
+        QVERIFY(!app_->Quitting());
+        QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::SaveFile), 1);
+        QCOMPARE(app_->WindowCount(), 2);
+        QVERIFY(changed->WindowNeedsSaving());
+        QVERIFY(!PreferencesMgr::PreferencesFile()->Exists());
+
         // Don't Save: every window closes, then the preferences are written as they stand in memory.
         fw::DialogTestHook::ClearRecord();
         fw::DialogTestHook::AnswerButton(fw::DialogTestHook::AlternateButton);

@@ -115,6 +115,21 @@ protected:
     }
 };
 
+// A run whose catalog cannot be put in place: its temporary file is taken away while the catalog is
+// being written, so that the final rename fails.
+class LosingCataloger : public CatalogerObj {
+public:
+    std::string saveFolder;
+
+protected:
+    void WriteMetadata() override {
+        CatalogerObj::WriteMetadata();
+        const QDir dir(QString::fromStdString(saveFolder));
+        for (const QString& name : dir.entryList({".catalog.txt.tmp-*"}, QDir::Files | QDir::Hidden))
+            QVERIFY(QFile::remove(dir.filePath(name)));
+    }
+};
+
 } // namespace
 
 class TestCatalogFile : public QObject {
@@ -457,6 +472,41 @@ private slots:
         RunToEnd(w);
         QCOMPARE(WindowViewText::Shared()->Control<fw::TextArea>("EditField1")->Text(), catalog + catalog);
         QCOMPARE(CountOpen<WindowViewText>(), 1);
+        CloseSharedTextWindows();
+    }
+
+    void aCatalogThatCannotBePutInPlaceFallsBackAndLeavesTheOlderOne_data() {
+        QTest::addColumn<int>("statusLogMode");
+        QTest::newRow("without the status log") << 0;
+        QTest::newRow("with the status log at its end") << 2;
+    }
+    void aCatalogThatCannotBePutInPlaceFallsBackAndLeavesTheOlderOne() {
+        QFETCH(int, statusLogMode);
+        Tree tree;
+        tree.File("a.txt", "hello");
+        Tree save;
+        save.File("catalog.txt", "the older catalog\n");
+        CloseSharedTextWindows();
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, "Name");
+        s.FO_01_SaveStatusLog = statusLogMode;
+        auto run = std::make_shared<LosingCataloger>();
+        run->saveFolder = save.Root();
+        run->Constructor(w);
+        run->Run();
+        QVERIFY(fw::WaitForThread(run, 30000));
+        QVERIFY(run->Finished());
+        QVERIFY(!run->CatalogWriter);
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")), std::string("the older catalog\n"));
+        std::string expected = HeaderText(tree.Root()) + "\n1 files and folders cataloged\nName\t\na.txt\t\n";
+        if (statusLogMode == 2) expected += StatusLog(w);
+        QCOMPARE(WindowViewText::Shared()->Control<fw::TextArea>("EditField1")->Text(), expected);
+        QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MsgBox), 1);
+        // "Collecting catalog data for writing" is reported once.
+        const std::string log = StatusLog(w);
+        QCOMPARE(log.find("Collecting catalog data for writing"), log.rfind("Collecting catalog data for writing"));
+        QVERIFY(!s.CatalogerRunning);
         CloseSharedTextWindows();
     }
 

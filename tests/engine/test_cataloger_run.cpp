@@ -145,6 +145,19 @@ private slots:
         QCOMPARE(fw::DialogTestHook::Record().size(), size_t(0));
     }
 
+    void aRunStartedByTheWindowKeepsItselfAlive() {
+        Tree tree;
+        tree.File("a", "1");
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        QVERIFY(w->HandleMenu("CatalogCatalogFolder"));   // the window drops its reference at once
+        QVERIFY(!w->CatalogerSettingsMgr()->RunningCataloger);
+        QVERIFY(w->CatalogerSettingsMgr()->CatalogerRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->CatalogerSettingsMgr()->CatalogerRunning, 30000);
+        QCOMPARE(WithoutElapsed(StatusLog(w)), CompleteLog(tree.Root(), 1));
+        QVERIFY(Exists(save.Path("catalog.txt")));
+    }
+
     void emptyStartFolderGoesThroughEveryStep() {
         Tree tree;
         Tree save;

@@ -20,6 +20,7 @@ namespace {
 
 int g_processEnd = 0;
 int g_processEndCalls = 0;
+std::string g_linkedFolder;  // the real folder behind the link given as the third document
 
 class RecordingApp : public Application {
 public:
@@ -164,7 +165,9 @@ private slots:
         QVERIFY(hostShown);
         QVERIFY(!App()->MenuHostShown());
         const std::vector<std::string> expected = {
-            "Open", "Document:" + std::string(cwd) + "/relative/settings.xml", "Document:/absolute/Folder", "Close"};
+            "Open", "Document:" + std::string(cwd) + "/relative/settings.xml", "Document:/absolute/Folder",
+            // A link is handed over as the folder it points at.
+            "Document:" + g_linkedFolder, "Close"};
         QCOMPARE(App()->log, expected);
     }
 };
@@ -175,8 +178,12 @@ int main(int argc, char** argv) {
     // The documents the application is started with; the test's own arguments go to QtTest.
     char arg1[] = "relative/settings.xml";
     char arg2[] = "/absolute/Folder";
-    char* appArgv[] = {argv[0], arg1, arg2, nullptr};
-    int appArgc = 3;
+    const QString linked = QFileInfo(home.path()).canonicalFilePath() + "/Linked";
+    if (!QDir().mkpath(linked) || !QFile::link(linked, home.path() + "/LinkToFolder")) return 3;
+    g_linkedFolder = linked.toStdString() + "/";
+    QByteArray arg3 = (home.path() + "/LinkToFolder").toUtf8();
+    char* appArgv[] = {argv[0], arg1, arg2, arg3.data(), nullptr};
+    int appArgc = 4;
     RecordingApp app(appArgc, appArgv);
     Application::SetProcessEndHook([](int status) {
         g_processEnd = status;

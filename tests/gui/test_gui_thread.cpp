@@ -205,6 +205,25 @@ private slots:
         QTRY_VERIFY(weak.expired());   // let go once finished
     }
 
+    void unfinishedThreadsAreReleasedWhenTheLoopEnds() {
+        // A run that would go on for a long time, dropped by its maker, still going when the
+        // application's loop ends: releasing it destroys the object and its parked frames.
+        std::vector<std::string> log;
+        std::weak_ptr<Thread> weak;
+        {
+            auto t = std::make_shared<Stepper>(&log, "long", 1000000);
+            weak = t;
+            t->Run();
+        }
+        QTRY_VERIFY(log.size() > 2);
+        QVERIFY(!weak.expired());
+        Thread::ReleaseAll();
+        QVERIFY(weak.expired());
+        const size_t steps = log.size();
+        QTest::qWait(20);   // a resumption already posted finds nothing to resume
+        QCOMPARE(log.size(), steps);
+    }
+
     void deepNestingDoesNotGrowTheStack() {
         auto t = std::make_shared<Deep>(100000);
         t->Run();

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QPixmap>
 
 #include <cstdlib>
 #include <memory>
@@ -250,6 +251,10 @@ private slots:
             QCOMPARE(PixelAt(picture, 85, 20), background);          // left of the icon
             QCOMPARE(PixelAt(picture, 86, 19), background);          // above it
             QCOMPARE(PixelAt(picture, 86, 20 + 128), background);    // below it
+            // What the screen shows is that drawing.
+            const QImage shown = canvas->widget()->grab().toImage();
+            QCOMPARE(shown.pixel(86 + 10, 20 + 10), qRgb(200, 10, 20));
+            QCOMPARE(shown.pixel(86 + 100, 20 + 10) & 0xFFFFFF, background & 0xFFFFFF);
             // The pictures were read once: without their files the next paint is the same.
             if (round == 0) {
                 QVERIFY(QFile::remove(resources + "QV_1_3_App_Icon_128x128.png"));

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QImage>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
 #include <QPushButton>
@@ -73,7 +74,7 @@ const QByteArray kOther = R"X(<html><body><p>The zebra is striped. Another zebra
 <p><a name="second"></a>second part</p><img src="pic.png"><img src="../secret.png"></body></html>)X";
 const QByteArray kScript = R"X(<html><head><script>document.title = "SCRIPTRAN";</script></head>
 <body onload="document.title='ONLOADRAN'"><p>Plain text</p>
-<a href="UHScript:App.Quit">quit</a> <a href="javascript:alert(1)">alert</a></body></html>)X";
+<a href="helpscript:App.Quit">quit</a> <a href="javascript:alert(1)">alert</a></body></html>)X";
 const QByteArray kLast = R"X(<html><body><p>The last page.</p></body></html>)X";
 
 } // namespace
@@ -293,6 +294,33 @@ private slots:
         QVERIFY(index);
         QCOMPARE(index->count(), 2);
         QCOMPARE(index->item(1)->text(), QString("delimiter"));
+
+        // The lists open their pages when clicked; a chapter without a page changes nothing.
+        emit const_cast<QTreeWidget*>(tree)->itemClicked(tree->topLevelItem(0)->child(0), 0);
+        QCOMPARE(v->CurrentPage(), Canonical(HelpDir() + "/Other.html"));
+        emit const_cast<QTreeWidget*>(tree)->itemClicked(tree->topLevelItem(0)->child(1), 0);
+        QCOMPARE(v->CurrentPage(), Canonical(HelpDir() + "/Other.html"));
+        emit const_cast<QListWidget*>(index)->itemClicked(index->item(1));
+        QCOMPARE(v->CurrentPage(), Canonical(HelpDir() + "/Last.html"));
+        // Typing in the index field picks the first matching term; Return opens it.
+        auto* indexField = v->widget()->findChild<QLineEdit*>("HelpIndexField");
+        QVERIFY(indexField);
+        QTest::keyClicks(indexField, "AN");
+        QCOMPARE(index->currentRow(), 0);
+        QTest::keyClick(indexField, Qt::Key_Return);
+        QCOMPARE(v->CurrentPage(), Canonical(HelpDir() + "/Other.html"));
+        // The search field lists the results by title; a click opens one with the text marked.
+        auto* searchField = v->widget()->findChild<QLineEdit*>("HelpSearchField");
+        auto* results = v->widget()->findChild<QListWidget*>("HelpSearchList");
+        QVERIFY(searchField && results);
+        QTest::keyClicks(searchField, "zebra");
+        QTest::keyClick(searchField, Qt::Key_Return);
+        QCOMPARE(results->count(), 1);
+        QCOMPARE(results->item(0)->text(), QString("Other Things"));
+        v->GoHome();
+        emit results->itemClicked(results->item(0));
+        QCOMPARE(v->CurrentPage(), Canonical(HelpDir() + "/Other.html"));
+        QCOMPARE(v->HighlightCount(), 2);
     }
 
     void aMalformedOrForeignFileReadsAsNothing_data() {
@@ -336,7 +364,7 @@ private slots:
         QTest::newRow("absolute file address") << "file://" + appFolder_.path() + "/outside.html";
         QTest::newRow("system file") << "file:///etc/hostname";
         QTest::newRow("link inside pointing out") << "Linked.html";
-        QTest::newRow("script link") << "UHScript:App.Quit";
+        QTest::newRow("script link") << "helpscript:App.Quit";
         QTest::newRow("javascript") << "javascript:alert(1)X";
         QTest::newRow("web address") << "http://example.com/";
         QTest::newRow("mail address") << "mailto:someone@example.com";
@@ -380,7 +408,7 @@ private slots:
         QVERIFY(!v->browser()->documentTitle().contains("RAN"));
         QVERIFY(!v->browser()->toPlainText().contains("SCRIPTRAN"));
         fw::ShowURL("sentinel");
-        QVERIFY(!v->FollowLink("UHScript:App.Quit"));
+        QVERIFY(!v->FollowLink("helpscript:App.Quit"));
         QVERIFY(!app_->Quitting());
         QCOMPARE(v->CurrentPage(), Canonical(HelpDir() + "/Script.html"));
         QCOMPARE(fw::LastShownURL(), std::string("sentinel"));

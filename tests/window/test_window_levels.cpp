@@ -6,6 +6,7 @@
 #include <string>
 
 #include "WindowTestSupport.h"
+#include "platform/gui/Application.h"
 #include "platform/gui/RadioButton.h"
 #include "platform/gui/StaticText.h"
 #include "platform/gui/TextField.h"
@@ -40,6 +41,25 @@ class TestWindowLevels : public QObject {
 private slots:
     void initTestCase() { FinderItems::_Initialize(); }
     void init() { fw::DialogTestHook::Install(); }
+
+    // A new cataloger is built while its controls are kept from copying into the settings, so its level
+    // fields show the stored range 0 to 255 in black.
+    void newCatalogerShowsTheRangeInBlack() {
+        const int before = fw::Application::Current()->WindowCount();
+        QVERIFY(TheApp()._FileNewCataloger_Action());   // File > New Cataloger
+        QCOMPARE(fw::Application::Current()->WindowCount(), before + 1);
+        auto w = fw::Application::Current()->Window(0).As<WindowMain>();
+        QVERIFY(w);
+        auto s = w->CatalogerSettingsMgr();
+        QCOMPARE(s->LevelStart, 0);
+        QCOMPARE(s->LevelEnd, 255);
+        QCOMPARE(w->CO_DP_LevelStart()->Text(), std::string("0"));
+        QCOMPARE(w->CO_DP_LevelEnd()->Text(), std::string("255"));
+        QCOMPARE(w->CO_DP_LevelStart()->TextColor(), 0x000000u);
+        QCOMPARE(w->CO_DP_LevelEnd()->TextColor(), 0x000000u);
+        QVERIFY(!w->WindowNeedsSaving());
+        w->Close();
+    }
 
     void radiosEnableTheRange() {
         auto w = NewWindow();

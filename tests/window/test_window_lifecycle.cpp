@@ -127,6 +127,23 @@ private slots:
         QVERIFY(w->FO_01_Beep()->Value());   // the object stays usable either way
     }
 
+    // A window bound to its settings file saves there without asking for a file, and then closes.
+    void saveAnswerWritesTheBoundFile() {
+        auto w = NewWindow();
+        const std::string target = dir_.path().toStdString() + "/bound.xml";
+        Hook::AnswerPath(target);
+        QVERIFY(w->CatalogerSettingsFileMgr()->SaveFile());
+        const QByteArray before = ReadAll(target);
+        w->FO_01_Hierarchical()->setValue(true);
+        QVERIFY(w->WindowNeedsSaving());
+        const int saveDialogs = Hook::Count(Hook::Kind::SaveFile);
+        Hook::AnswerButton(Hook::ActionButton);
+        QVERIFY(w->Close());
+        QCOMPARE(Hook::Count(Hook::Kind::SaveFile), saveDialogs);   // no file dialog this time
+        QVERIFY(!w->WindowNeedsSaving());
+        QVERIFY(ReadAll(target) != before);                          // the change reached the file
+    }
+
     void escapeCancelsOnlyDuringARun() {
         auto w = NewWindow();
         auto s = w->CatalogerSettingsMgr();

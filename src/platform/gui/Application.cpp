@@ -1,4 +1,5 @@
 #include "Application.h"
+#include "Thread.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -196,13 +197,29 @@ int Application::Run() {
     d_->loopRunning = true;
     const int status = QApplication::exec();
     d_->loopRunning = false;
+    // Runs still going when the loop ends are never resumed: let them go now, while the windows and
+    // the application they refer to still exist.
+    Thread::ReleaseAll();
     return status;
 }
+
+namespace {
+// A document given as a symbolic link stands for what it points at, the way a desktop hands over the
+// target of an alias; a dangling link is passed as the link itself.
+FolderItemRef DocumentItem(const std::string& path) {
+    FolderItemRef item = FolderItem::FromPath(path);
+    if (item->IsAlias()) {
+        const FolderItemRef target = item->Resolved();
+        if (target) item = target;
+    }
+    return item;
+}
+} // namespace
 
 void Application::Start() {
     gui::Dispatch([this] { Event_Open(); });
     for (const auto& path : arguments_) {
-        gui::Dispatch([this, &path] { Event_OpenDocument(FolderItem::FromPath(path)); });
+        gui::Dispatch([this, &path] { Event_OpenDocument(DocumentItem(path)); });
     }
     UpdateMenuHost();
 }

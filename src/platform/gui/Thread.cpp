@@ -6,6 +6,8 @@
 #include <QTimer>
 
 #include <chrono>
+#include <unordered_set>
+#include <vector>
 
 #include "Application.h"
 #include "GuiPrivate.h"
@@ -22,6 +24,10 @@ std::coroutine_handle<> g_next;
 int g_sliceMicros = 10000;
 int g_checkEvery = 64;
 std::chrono::steady_clock::time_point g_sliceEnd;
+std::unordered_set<Thread*>& LiveThreads() {
+    static std::unordered_set<Thread*> live;
+    return live;
+}
 }  // namespace
 
 void Schedule(std::coroutine_handle<> h) noexcept { g_next = h; }
@@ -76,8 +82,16 @@ void SetSlice(int micros, int every) {
 
 }  // namespace detail
 
-Thread::Thread() = default;
-Thread::~Thread() = default;   // body_ destroys the coroutine frames still parked
+Thread::Thread() { detail::LiveThreads().insert(this); }
+Thread::~Thread() { detail::LiveThreads().erase(this); }   // body_ then destroys the parked frames
+
+void Thread::ReleaseAll() {
+    // Take every hold first and let them go together: destroying one thread may release another.
+    std::vector<std::shared_ptr<Thread>> held;
+    for (Thread* t : detail::LiveThreads())
+        if (t->keepAlive_) held.push_back(std::move(t->keepAlive_));
+    held.clear();
+}
 
 Thread* Thread::Current() { return detail::currentThread; }
 

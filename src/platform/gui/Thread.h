@@ -40,6 +40,11 @@ public:
     // calls pass between two looks at the clock (64 by default). Tests set (0, 1): every Yield yields.
     static void SetTimeSlice(int microseconds, int checkEvery);
 
+    // Drops the hold that every unfinished thread keeps on itself, so that threads still running or
+    // waiting when the event loop ends are destroyed with their frames instead of outliving the
+    // application. The application calls it when its loop has ended.
+    static void ReleaseAll();
+
     // Layer internals.
     void ResumeAt(std::coroutine_handle<> h);   // runs the thread from h now
     void Park(std::coroutine_handle<> h, bool postResume);
