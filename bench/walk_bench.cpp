@@ -39,6 +39,9 @@ protected:
     bool event(QEvent* e) override {
         if (e->type() != QEvent::User) return QObject::event(e);
         const qint64 now = clock_.nsecsElapsed();
+        if (report_ && now - last_ > 15000000)
+            std::fprintf(stderr, "loop pause %.1f ms ending at %.3f s\n", static_cast<double>(now - last_) / 1e6,
+                         static_cast<double>(now) / 1e9);
         if (now - last_ > longest_) longest_ = now - last_;
         last_ = now;
         if (running_) QCoreApplication::postEvent(this, new QEvent(QEvent::User));
@@ -50,6 +53,7 @@ private:
     qint64 last_ = 0;
     qint64 longest_ = 0;
     bool running_ = false;
+    const bool report_ = qEnvironmentVariableIsSet("QUARLIN_BENCH_GAPS");
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/gui/MessageDialog.h"
 #include "platform/gui/TextArea.h"
 #include "settings/CatalogerSettingsMgrObj.h"
+#include "window/MenuBar1.h"
 #include "window/WindowMain.h"
 
 WindowViewText::WindowViewText() = default;
@@ -45,7 +46,11 @@ fw::WindowDesign WindowViewText::Design() const {
     return d;
 }
 
-void WindowViewText::Layout() { fw::Window::Layout(); }
+void WindowViewText::Layout() {
+    // The one shared menu bar, as every window of the program shows it; Save Catalog File is on it.
+    setMenuBar(MenuBar1::Instance());
+    ApplyDesign(Design());
+}
 
 void WindowViewText::CreateControls() { _CreateControls0(); }
 

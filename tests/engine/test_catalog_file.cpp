@@ -405,6 +405,9 @@ private slots:
         QTest::newRow("save folder is a file") << "file";
         QTest::newRow("a folder has the catalog's name") << "folder";
         QTest::newRow("catalog name is not a plain file name") << "badname";
+        QTest::newRow("catalog name is empty") << "emptyname";
+        QTest::newRow("catalog name is ..") << "dotdot";
+        QTest::newRow("catalog name is .") << "dot";
         QTest::newRow("save folder is read-only") << "readonly";
     }
     void fallBackToTheSharedTextWindow() {
@@ -425,6 +428,9 @@ private slots:
             save.File("catalog.txt/keep", "kept");
         }
         if (which == "badname") name = "sub/catalog.txt";
+        if (which == "emptyname") name = "";
+        if (which == "dotdot") name = "..";
+        if (which == "dot") name = ".";
         if (which == "readonly") {
             save.Folder("ro", 0555);
             saveFolder = save.Path("ro");
@@ -465,7 +471,8 @@ private slots:
         QVERIFY(StatusLog(w).find("Saving catalog.\nCollecting catalog data for writing\nCataloger stopped.\n") !=
                 std::string::npos);
         if (which == "folder") QCOMPARE(ReadWhole(save.Path("catalog.txt/keep")), std::string("kept"));
-        if (which == "readonly")
+        // Nothing, not even a temporary file, is left in the save folder.
+        if (which == "readonly" || which == "badname" || which == "emptyname" || which == "dot" || which == "dotdot")
             QVERIFY(QDir(QString::fromStdString(saveFolder)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 
         // A second fall-back while the window is open adds below the first.
@@ -508,6 +515,32 @@ private slots:
         QCOMPARE(log.find("Collecting catalog data for writing"), log.rfind("Collecting catalog data for writing"));
         QVERIFY(!s.CatalogerRunning);
         CloseSharedTextWindows();
+    }
+
+    void statusLogModesThatKeepNoLog_data() {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("not saved") << 0;
+        QTest::newRow("an unknown mode") << 3;
+        QTest::newRow("a negative mode") << -1;
+    }
+    void statusLogModesThatKeepNoLog() {
+        QFETCH(int, mode);
+        Tree tree;
+        tree.File("a.txt", "hello");
+        Tree save;
+        CloseSharedTextWindows();
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, "Name");
+        s.FO_01_SaveMetadata = 2;
+        s.FO_01_SaveStatusLog = mode;
+        RunToEnd(w);
+        // The catalog alone: no status log file beside it, none at its end, no shared text window.
+        QCOMPARE(QDir(QString::fromStdString(save.Root())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                                     QDir::Hidden),
+                 QStringList{"catalog.txt"});
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")), std::string("Name\t\na.txt\t\n"));
+        QCOMPARE(CountOpen<WindowViewText>(), 0);
     }
 
     void statusLogFileBesideTheCatalog() {

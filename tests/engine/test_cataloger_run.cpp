@@ -79,6 +79,25 @@ void ManyFiles(Tree& tree, const std::string& folder, int n) {
     }
 }
 
+// A run whose reset of its lists a test can call.
+class ResettableCataloger : public CatalogerObj {
+public:
+    void Reset() { ResetVariables(); }
+};
+
+void SetEveryRecordedProperty(CatalogerSettingsMgrObj& s) {
+    s.CO_DP_Name = s.CO_DP_Path = s.CO_DP_Size = s.CO_DP_CreatorCode = s.CO_DP_TypeCode = s.CO_DP_Type = true;
+    s.CO_DP_CreationDate = s.CO_DP_ModificationDate = s.CO_DP_Locked = s.CO_DP_Visible = true;
+    s.CO_DP_DisplayedName = s.CO_DP_Owner = s.CO_DP_Group = s.CO_DP_Permissions = true;
+}
+
+int OpenViews() {
+    int n = 0;
+    for (int i = 0; i < fw::Application::Current()->WindowCount(); ++i)
+        if (fw::Application::Current()->Window(i).As<WindowViewText>()) ++n;
+    return n;
+}
+
 int LineCount(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
 
 } // namespace
@@ -491,6 +510,193 @@ private slots:
         QVERIFY(!view->IsShared());
         QCOMPARE(LineCount(view->Control<fw::TextArea>("EditField1")->Text()), 121);
         view->Close();
+    }
+
+    // What the finishing step does after Stop: the status log and the view take the save folder as it
+    // is, where no catalog of this run was written.
+    void finishingAfterStop_data() {
+        QTest::addColumn<int>("statusLogMode");
+        QTest::addColumn<bool>("view");
+        QTest::addColumn<bool>("olderCatalog");
+        QTest::addColumn<bool>("clearSaveFolder");
+        QTest::newRow("the view shows the older catalog of that name") << 0 << true << true << false;
+        QTest::newRow("no catalog of that name: no view") << 0 << true << false << false;
+        QTest::newRow("status log file beside where the catalog goes") << 1 << false << false << false;
+        QTest::newRow("no save folder: the cataloger window is shown") << 0 << true << false << true;
+    }
+    void finishingAfterStop() {
+        QFETCH(int, statusLogMode);
+        QFETCH(bool, view);
+        QFETCH(bool, olderCatalog);
+        QFETCH(bool, clearSaveFolder);
+        Tree tree;
+        ManyFiles(tree, "", 100);
+        Tree save;
+        if (olderCatalog) save.File("catalog.txt", "the older catalog\n");
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        s.FO_01_SaveStatusLog = statusLogMode;
+        s.FO_01_ViewCatalog = view;
+        if (clearSaveFolder) {
+            w->Hide();
+            QVERIFY(!w->Visible());
+        }
+        const int viewsBefore = OpenViews();
+        fw::DialogTestHook::AnswerButton(fw::DialogTestHook::ActionButton);
+        auto run = std::make_shared<ObservedCataloger>();
+        run->requestAtItem = {50};
+        run->onRecorded = [clearSaveFolder](CatalogerObj& r, const fw::FolderItemRef&) {
+            if (clearSaveFolder && r.itemCount == 50) r.CatalogerSettingsMgr->FO_SaveLocation = nullptr;
+        };
+        run->Constructor(w);
+        run->Run();
+        QVERIFY(fw::WaitForThread(run, 30000));
+        QVERIFY(run->StoppedByUser());
+        const std::string log = StatusLog(w);
+        QCOMPARE(log, "Cataloger started.\n" + HeaderText(tree.Root()) + "\nCataloging files.\nCataloger stopped by user.\n");
+
+        // The save folder holds what it held before, and the status log file when one was asked for.
+        QStringList expectedFiles;
+        if (olderCatalog) expectedFiles << "catalog.txt";
+        const std::string rootName =
+            QDir(QString::fromStdString(tree.Root())).dirName().toStdString();
+        const std::string logName = rootName + "_StatusLog_2009_3_7.txt";
+        if (statusLogMode == 1) expectedFiles << QString::fromStdString(logName);
+        expectedFiles.sort();
+        QCOMPARE(QDir(QString::fromStdString(save.Root())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 expectedFiles);
+        if (olderCatalog) QCOMPARE(ReadWhole(save.Path("catalog.txt")), std::string("the older catalog\n"));
+        if (statusLogMode == 1) QCOMPARE(ReadWhole(save.Path(logName)), log + "\n");
+
+        const bool viewMade = view && olderCatalog;
+        QCOMPARE(OpenViews(), viewsBefore + (viewMade ? 1 : 0));
+        if (viewMade) {
+            fw::Ref<WindowViewText> made;
+            for (int i = 0; i < fw::Application::Current()->WindowCount() && !made; ++i)
+                made = fw::Application::Current()->Window(i).As<WindowViewText>();
+            QVERIFY(made);
+            QCOMPARE(made->Control<fw::TextArea>("EditField1")->Text(), std::string("the older catalog\n"));
+            QCOMPARE(made->Title(), QDir(QString::fromStdString(save.Root())).dirName().toStdString() + ":catalog.txt");
+            QVERIFY(made->ParentWindow == w);
+            made->Close();
+        }
+        if (clearSaveFolder) QVERIFY(w->Visible());
+        w->Close();
+    }
+
+    // The run catches no exception: one raised inside it (here the save folder was taken away during the
+    // walk) ends it, reaches the application's unhandled-exception handling, and leaves the window in its
+    // running state with no line about the failure.
+    void anExceptionEndsTheRunAndLeavesTheWindowRunning() {
+        Tree tree;
+        tree.File("a", "1");
+        tree.File("b", "22");
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        int endStatus = -1;
+        fw::Application::SetProcessEndHook([&endStatus](int status) { endStatus = status; });
+        const int unhandledBefore = fw::Application::UnhandledCount();
+        auto run = std::make_shared<ObservedCataloger>();
+        run->onRecorded = [](CatalogerObj& r, const fw::FolderItemRef&) {
+            r.CatalogerSettingsMgr->FO_SaveLocation = nullptr;
+        };
+        run->Constructor(w);
+        run->Run();
+        QVERIFY(fw::WaitForThread(run, 30000));
+        fw::Application::SetProcessEndHook(nullptr);
+        QVERIFY(run->Finished());
+        QCOMPARE(fw::Application::UnhandledCount(), unhandledBefore + 1);
+        QCOMPARE(endStatus, 1);
+        QCOMPARE(StatusLog(w), "Cataloger started.\n" + HeaderText(tree.Root()) +
+                                   "\nCataloging files.\nCataloging complete.\n2 files cataloged.\nSaving catalog.\n");
+        QVERIFY(s.CatalogerRunning);
+        QVERIFY(w->ProgressWheel1()->Visible());
+        QVERIFY(!w->Control<fw::Toolbar>("Toolbar11")->Item(3)->Enabled());
+        QVERIFY(w->Control<fw::Toolbar>("Toolbar11")->Item(4)->Enabled());
+        QCOMPARE(s.itemCount, 0);
+        QVERIFY(!run->CatalogWriter);
+        QVERIFY(!Exists(save.Path("catalog.txt")));
+        s.CatalogerRunning = false;
+        w->Close();
+    }
+
+    void resetVariablesEmptiesTheListsAndShowsIdle() {
+        Tree tree;
+        tree.Folder("sub");
+        tree.File("sub/a", "1");
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetEveryRecordedProperty(s);
+        s.FO_01_Hierarchical = true;
+        auto run = RunToEnd<ResettableCataloger>(w);
+        QVERIFY(run->Finished());
+        QCOMPARE(run->GetCatalogUbound(), 1);
+        QVERIFY(!run->HeaderData.empty());
+        run->Reset();
+        QVERIFY(run->HeaderData.empty());
+        QCOMPARE(run->GetCatalogUbound(), -1);
+        QCOMPARE(run->CO_DP_NameArray.Count() + run->CO_DP_PathArray.Count() + run->CO_DP_SizeArray.Count() +
+                     run->CO_DP_CreatorCodeArray.Count() + run->CO_DP_TypeCodeArray.Count() +
+                     run->CO_DP_TypeArray.Count() + run->CO_DP_CreationDateArray.Count() +
+                     run->CO_DP_ModificationDateArray.Count() + run->CO_DP_LockedArray.Count() +
+                     run->CO_DP_VisibleArray.Count() + run->CO_DP_DisplayedNameArray.Count() +
+                     run->CO_DP_OwnerArray.Count() + run->CO_DP_GroupArray.Count() +
+                     run->CO_DP_PermissionsArray.Count(),
+                 0);
+        QCOMPARE(w->StatusBarText()->Text(), std::string("Idle."));
+        // The indentation list, the count and the level stay as they were.
+        QCOMPARE(run->LevelArray.Count(), 2);
+        QCOMPARE(run->itemCount, 2);
+        QCOMPARE(run->Level, 0);
+    }
+
+    // A window closed during its run is held by the run alone: it lives, hidden, until the run has
+    // ended, and goes with the run. A run the user stopped stays suspended for good, yet holds nothing:
+    // it goes at once with its frames, its folders and its window.
+    void aClosedWindowLivesUntilItsRunEndsAndGoesWithIt_data() {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("the run completes") << false;
+        QTest::newRow("the user stops the run") << true;
+    }
+    void aClosedWindowLivesUntilItsRunEndsAndGoesWithIt() {
+        QFETCH(bool, stop);
+        Tree tree;
+        ManyFiles(tree, "", 150);
+        Tree save;
+        std::weak_ptr<WindowMain> window;
+        std::weak_ptr<ObservedCataloger> running;
+        {
+            auto w = MakeWindow(tree.Root(), save.Root());
+            w->CatalogerSettingsMgr()->FO_01_SaveMetadata = 2;
+            w->CatalogerSettingsMgr()->FO_01_Beep = true;
+            auto run = std::make_shared<ObservedCataloger>();
+            run->onRecorded = [](CatalogerObj& r, const fw::FolderItemRef&) {
+                if (r.itemCount == 10) QVERIFY(r.ParentWindow->Close());
+            };
+            if (stop) {
+                run->requestAtItem = {5};   // made before the close, met at the hundredth item
+                fw::DialogTestHook::AnswerButton(fw::DialogTestHook::ActionButton);
+            }
+            run->Constructor(w);
+            run->Run();
+            window = w.shared();
+            running = run;
+        }
+        QVERIFY(!running.expired());
+        QVERIFY(!window.expired());
+        const int beeps = fw::BeepCount();
+        QTRY_VERIFY_WITH_TIMEOUT(running.expired(), 30000);
+        QVERIFY(window.expired());
+        QCOMPARE(fw::BeepCount() - beeps, 1);   // the end of the run still reached the closed window
+        if (stop) {
+            QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MessageDialog), 1);
+            QVERIFY(!Exists(save.Path("catalog.txt")));
+        } else {
+            QCOMPARE(ReadWhole(save.Path("catalog.txt")).substr(0, 11), std::string("Name\tPath\tS"));
+            QCOMPARE(LineCount(ReadWhole(save.Path("catalog.txt"))), 151);
+        }
     }
 
     void quitDecision_data() {

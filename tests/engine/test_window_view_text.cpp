@@ -5,6 +5,7 @@
 #include <QMainWindow>
 
 #include "EngineTestSupport.h"
+#include "window/MenuBar1.h"
 #include "window/WindowViewText.h"
 
 using namespace enginetest;
@@ -30,6 +31,10 @@ private slots:
         QCOMPARE(d.MinHeight, 360);
         QVERIFY(d.Resizeable);
         QCOMPARE(w->ControlCount(), 1);
+        // It shows the program's one menu bar, where its Save Catalog File command lives.
+        QVERIFY(w->MenuBar());
+        QCOMPARE(static_cast<const void*>(w->MenuBar().get()), static_cast<const void*>(MenuBar1::Instance().get()));
+        QVERIFY(w->MenuBar()->FindItem("FileSaveCatalog"));
         auto area = w->Control<fw::TextArea>("EditField1");
         QVERIFY(area->ReadOnly());
         QCOMPARE(area->ScrollBars(), 3);

@@ -129,6 +129,28 @@ private:
     Ref<Window> window_;
 };
 
+// A window that refuses to close and notes whether it was asked from inside a thread.
+class RefusingWindow : public Window {
+public:
+    int asked = 0;
+    bool askedInsideThread = false;
+    bool Event_CancelClose(bool) override {
+        ++asked;
+        askedInsideThread = Thread::Current() != nullptr;
+        return true;
+    }
+};
+
+// Asks the application to quit from inside its body.
+class Quitter : public Thread {
+public:
+    bool quitResult = true;
+    Task Event_Run() override {
+        quitResult = Application::Current()->Quit();
+        co_return;
+    }
+};
+
 class Suspender : public Thread {
 public:
     int steps = 0;
@@ -222,6 +244,21 @@ private slots:
         const size_t steps = log.size();
         QTest::qWait(20);   // a resumption already posted finds nothing to resume
         QCOMPARE(log.size(), steps);
+    }
+
+    void quitAskedInsideAThreadIsTakenUpByTheEventLoop() {
+        // The windows' close questions may open dialogs: they must never be asked inside a run.
+        auto w = Window::Make<RefusingWindow>();
+        w->Show();
+        auto t = std::make_shared<Quitter>();
+        t->Run();
+        QVERIFY(t->Finished());
+        QVERIFY(!t->quitResult);
+        QCOMPARE(w->asked, 0);
+        QTRY_COMPARE(w->asked, 1);
+        QVERIFY(!w->askedInsideThread);
+        QVERIFY(!App()->Quitting());   // the window refused
+        w->Close();
     }
 
     void deepNestingDoesNotGrowTheStack() {

@@ -163,6 +163,25 @@ private slots:
         QCOMPARE(parentRef->Operator_Convert()->ShellPath(), path("a"));
     }
 
+    // An item reached by a path through a link to a folder: its parent is that folder, not the link.
+    void parentThroughLink() {
+        QVERIFY(MakeFolder(path("a/b/inner")));
+        const auto inner = refOf(item("link/inner"));
+        QVERIFY(inner->IsValid());
+        QVERIFY(inner->Equals(refOf(item("a/b/inner"))));
+        const auto parentRef = inner->Parent();
+        QVERIFY(parentRef);
+        QVERIFY(parentRef->Equals(refOf(item("a/b"))));
+        QVERIFY(!parentRef->Equals(refOf(item("link"))));
+        const fw::FolderItemRef parentItem = parentRef->Operator_Convert();
+        QVERIFY(parentItem);
+        QVERIFY(parentItem->Directory());
+        QVERIFY(!parentItem->IsAlias());
+        // Its FSSpec record names the folder that holds it.
+        QCOMPARE(fw::New<FSSpec>(inner)->parID(), fw::MacDirID(item("a/b/inner")));
+        QVERIFY(rmdir(path("a/b/inner").c_str()) == 0);
+    }
+
     // Paths up to 255 bytes come back; one that needs more than 256 bytes with its terminator does not.
     void pathLength_data() {
         QTest::addColumn<int>("length");
@@ -250,6 +269,28 @@ private slots:
         orphan.setLong(FSSpec::kParIDOffset, 0x7FFFFFF0);
         orphan.setPString(FSSpec::kNameOffset, "x");
         QVERIFY(!orphan.Operator_Convert());
+    }
+
+    // The name is read inside the 70 bytes of the record: a length byte above 63 cannot be read past its end.
+    void fsSpecNameStaysInsideTheRecord_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("empty") << 0 << true;
+        QTest::newRow("longest") << 63 << true;
+        QTest::newRow("one too long") << 64 << false;
+        QTest::newRow("longest length byte") << 255 << false;
+    }
+    void fsSpecNameStaysInsideTheRecord() {
+        QFETCH(int, length);
+        QFETCH(bool, readable);
+        FSSpec specRec;
+        specRec.setStringValue(FSSpec::kNameOffset + 1, std::string(63, 'n'));
+        specRec.setByte(FSSpec::kNameOffset, static_cast<uint8_t>(length));
+        if (readable) {
+            QCOMPARE(specRec.Name(), std::string(static_cast<size_t>(length), 'n'));
+        } else {
+            QVERIFY_THROWS_EXCEPTION(fw::OutOfBoundsException, specRec.Name());
+        }
     }
 
     // Nil stands for the working folder (or a zero-filled FSSpec record, which is the same).

@@ -219,6 +219,16 @@ private slots:
         QCOMPARE(makeSpec(static_cast<int16_t>(f.vRefNum), static_cast<int32_t>(f.nodeID),
                           pascal(std::string(64, 'x')).Address(), out.Address()),
                  int16_t(-37));
+        // A FSSpec record whose length byte runs past its 70 bytes is refused, not read beyond its end.
+        const auto fromSpec = fn<int16_t (*)(const void*, void*)>("FSpMakeFSRef");
+        MemoryBlock made(80);
+        QCOMPARE(fromSpec(specRec.Address(), made.Address()), int16_t(0));
+        QCOMPARE(fn<FSCompareFSRefsProc>("FSCompareFSRefs")(made.Address(), ref("f/g").Address()), int16_t(0));
+        MemoryBlock overlong = specRec;
+        overlong.setByte(6, 64);
+        MemoryBlock untouched(80);
+        QCOMPARE(fromSpec(overlong.Address(), untouched.Address()), int16_t(-37));
+        QCOMPARE(untouched.ToString(), std::string(80, '\0'));
     }
 
     void volumes() {
@@ -282,6 +292,52 @@ private slots:
         }
         for (auto& thread : threads) thread.join();
         QCOMPARE(failures, std::vector<int>(4, 0));
+    }
+
+    // The mount table read again, directory IDs handed out and strings made and released, all at once: every
+    // thread gets the same answers as one alone, and every string goes at its last release.
+    void concurrentTables() {
+        const auto getVolumeInfo = fn<FSGetVolumeInfoProc>("FSGetVolumeInfo");
+        const auto copyInfo = fn<LSCopyItemInfoForRefProc>("LSCopyItemInfoForRef");
+        const auto count = fn<long (*)(const void*)>("CFGetRetainCount");
+        const auto release = fn<void (*)(const void*)>("CFRelease");
+        int16_t firstVolume = 0;
+        QCOMPARE(getVolumeInfo(0, 1, &firstVolume, 0, nullptr, nullptr, nullptr), int16_t(0));
+        const uint32_t folderID = catalogInfo(ref("f")).nodeID;
+        for (int i = 0; i < 8; ++i) QVERIFY(MakeFolder(path("f/g/n" + std::to_string(i))));
+        QVERIFY(MakeFile(path("notes.txt")));
+        std::vector<std::thread> threads;
+        std::vector<int> failures(4, 0);
+        std::vector<uint32_t> dirIDs(8 * 4, 0);
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&, t] {
+                int& failed = failures[static_cast<size_t>(t)];
+                for (int i = 0; i < 100; ++i) {
+                    int16_t volume = 0;
+                    if (getVolumeInfo(0, 1, &volume, 0, nullptr, nullptr, nullptr) != 0 || volume != firstVolume) ++failed;
+                    MemoryBlock file = ref("notes.txt");
+                    MemoryBlock info(24);
+                    if (copyInfo(file.Address(), 0x1, info.Address()) != 0) ++failed;
+                    const auto string = reinterpret_cast<const void*>(uintptr_t(info.UInt32Value(12)));
+                    if (count(string) != 1) ++failed;
+                    release(string);
+                    if (count(string) != 0) ++failed;
+                    if (catalogInfo(ref("f")).nodeID != folderID) ++failed;
+                    const int n = i % 8;
+                    const uint32_t id = catalogInfo(ref("f/g/n" + std::to_string(n))).nodeID;
+                    uint32_t& seen = dirIDs[static_cast<size_t>(t * 8 + n)];
+                    if (id == 0 || (seen != 0 && seen != id)) ++failed;
+                    seen = id;
+                }
+            });
+        }
+        for (auto& thread : threads) thread.join();
+        QCOMPARE(failures, std::vector<int>(4, 0));
+        // One directory ID per folder, whichever thread asked first.
+        for (int n = 0; n < 8; ++n) {
+            for (int t = 1; t < 4; ++t) QCOMPARE(dirIDs[static_cast<size_t>(t * 8 + n)], dirIDs[static_cast<size_t>(n)]);
+            for (int m = 0; m < n; ++m) QVERIFY(dirIDs[static_cast<size_t>(m)] != dirIDs[static_cast<size_t>(n)]);
+        }
     }
 };
 

@@ -57,7 +57,10 @@ private slots:
         QTest::newRow("kernel extension") << QByteArray("Driver.kext") << -1 << true;
         QTest::newRow("rich text directory") << QByteArray("Notes.rtfd") << -1 << true;
         QTest::newRow("sparse bundle") << QByteArray("Disk.sparsebundle") << -1 << true;
-        QTest::newRow("extension alone") << QByteArray(".app") << -1 << false;
+        QTest::newRow("extension alone") << QByteArray(".app") << -1 << true;
+        QTest::newRow("extension alone in capitals") << QByteArray(".XPC") << -1 << true;
+        QTest::newRow("extension without its dot") << QByteArray("app") << -1 << false;
+        QTest::newRow("last extension of the list") << QByteArray("Library.photoslibrary") << -1 << true;
         QTest::newRow("extension in the middle") << QByteArray("Editor.app.old") << -1 << false;
         QTest::newRow("near miss") << QByteArray("Editorapp") << -1 << false;
         QTest::newRow("hidden folder") << QByteArray(".cache") << -1 << false;
@@ -146,8 +149,7 @@ private slots:
         for (int32_t i = 0; i < fw::VolumeCount(); ++i) {
             const fw::FolderItemRef volume = fw::Volume(i);
             QVERIFY(volume);
-            const bool expected = volume->Name().size() > 4 &&
-                                  QByteArray::fromStdString(volume->Name()).toLower().endsWith(".app");
+            const bool expected = QByteArray::fromStdString(volume->Name()).toLower().endsWith(".app");
             QCOMPARE(LaunchServices::IsBundled(volume), expected);
         }
     }
@@ -240,6 +242,8 @@ private slots:
             // The first function the test needs is the one for the top folder's volume.
             QVERIFY2(e.Message.find("FSGetVolumeInfo") != std::string::npos, e.Message.c_str());
             QVERIFY2(e.Message.find(library.toStdString()) != std::string::npos, e.Message.c_str());
+            QVERIFY2(e.Message.find(std::string("\"") + fw::System::CarbonLibrary + "\"") != std::string::npos,
+                     e.Message.c_str());
         }
     }
 

@@ -83,6 +83,8 @@ private slots:
             QFAIL("no exception");
         } catch (const fw::FunctionNotFoundException& e) {
             QVERIFY2(e.Message.find("\"" + function.toStdString() + "\"") != std::string::npos, e.Message.c_str());
+            // The library as the caller named it, and the file looked in.
+            QVERIFY2(e.Message.find("\"" + library.toStdString() + "\"") != std::string::npos, e.Message.c_str());
             const std::string file = System::ResolvedLibraryPath(library.toStdString());
             QVERIFY2(e.Message.find(file) != std::string::npos, e.Message.c_str());
             QCOMPARE(e.ClassName(), std::string("FunctionNotFoundException"));

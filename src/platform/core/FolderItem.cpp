@@ -7,12 +7,9 @@
 #include "FolderItem.h"
 
 #include "Base64.h"
+#include "MimeTypeCache.h"
 #include "TextInputStream.h"
 #include "TextOutputStream.h"
-
-#include <QMimeDatabase>
-#include <QMimeType>
-#include <QString>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,6 +17,7 @@
 #include <pwd.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -58,6 +56,40 @@ int DescriptorBudget() {
 }
 
 std::atomic<int> g_openListings{0};
+
+// getxattrat(2) (Linux 6.13): an extended attribute of a name relative to a folder's descriptor, so that
+// reading a listed child's Finder info costs one name lookup, not a walk of its whole path. Its number
+// is the same on every architecture that shares the common system-call table.
+#if defined(SYS_getxattrat)
+constexpr long kGetXattrAt = SYS_getxattrat;
+#elif defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__) || defined(__riscv))
+constexpr long kGetXattrAt = 464;
+#else
+constexpr long kGetXattrAt = -1;
+#endif
+
+struct XattrArgs {  // struct xattr_args, first version
+    uint64_t value;
+    uint32_t size;
+    uint32_t flags;
+};
+
+std::atomic<bool> g_getXattrAtMissing{kGetXattrAt < 0};
+std::atomic<bool> g_forcePathAttributeReads{false};
+std::atomic<uint64_t> g_relativeAttributeReads{0};
+std::atomic<uint64_t> g_pathAttributeReads{0};
+
+// The attribute of the entry `name` in the folder open as dirfd, a final link not followed. Returns
+// the value's length, or -1 with errno set; ENOSYS where the system lacks the call.
+ssize_t GetXattrAt(int dirfd, const char* name, const char* attribute, void* buffer, size_t size) {
+    if (kGetXattrAt < 0) {
+        errno = ENOSYS;
+        return -1;
+    }
+    XattrArgs args{reinterpret_cast<uintptr_t>(buffer), static_cast<uint32_t>(size), 0};
+    return static_cast<ssize_t>(
+        syscall(kGetXattrAt, dirfd, name, AT_SYMLINK_NOFOLLOW, attribute, &args, sizeof args));
+}
 
 // Owner and group names, looked up once per id for the whole process.
 class IdNameCache {
@@ -331,7 +363,22 @@ void FolderItem::loadFinderInfo() const {
     std::memset(finderType_, 0, 4);
     std::memset(finderCreator_, 0, 4);
     unsigned char buf[32];
-    const ssize_t n = lgetxattr(fullPath().c_str(), kFinderInfoName, buf, sizeof buf);
+    ssize_t n = -1;
+    bool read = false;
+    if (parent_ && parent_->fd >= 0 && !g_getXattrAtMissing.load(std::memory_order_relaxed) &&
+        !g_forcePathAttributeReads.load(std::memory_order_relaxed)) {
+        n = GetXattrAt(parent_->fd, pathOrName_.c_str(), kFinderInfoName, buf, sizeof buf);
+        g_relativeAttributeReads.fetch_add(1, std::memory_order_relaxed);
+        // A value, or a definite answer about the attribute itself (none, not supported here, longer
+        // than Finder info): what the path would give. Anything else (the call missing, refused or
+        // failing oddly) is asked again by path.
+        read = n >= 0 || errno == ENODATA || errno == ENOTSUP || errno == ERANGE;
+        if (n < 0 && errno == ENOSYS) g_getXattrAtMissing.store(true, std::memory_order_relaxed);
+    }
+    if (!read) {
+        n = lgetxattr(fullPath().c_str(), kFinderInfoName, buf, sizeof buf);
+        g_pathAttributeReads.fetch_add(1, std::memory_order_relaxed);
+    }
     if (n < 10) return;  // absent, unreadable or too short to hold type, creator and flags
     std::memcpy(finderType_, buf, 4);
     std::memcpy(finderCreator_, buf + 4, 4);
@@ -360,19 +407,19 @@ bool FolderItem::HasBundleFlag() const {
 
 std::string FolderItem::Type() const {
     if (Directory()) return "inode/directory";
-    static thread_local QMimeDatabase db;
-    const std::string name = Name();
-    const QMimeType t = db.mimeTypeForFile(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
-                                           QMimeDatabase::MatchExtension);
-    if (!t.isValid() || t.isDefault()) return std::string();
-    return t.name().toStdString();
+    if (parent_) return MimeTypeCache::TypeForName(pathOrName_);
+    return MimeTypeCache::TypeForName(Name());
 }
 
 bool FolderItem::Locked() const { return stat().immutable; }
 
 bool FolderItem::Visible() const {
-    const std::string name = Name();
-    if (!name.empty() && name[0] == '.') return false;
+    if (parent_) {
+        if (!pathOrName_.empty() && pathOrName_[0] == '.') return false;
+    } else {
+        const std::string name = Name();
+        if (!name.empty() && name[0] == '.') return false;
+    }
     loadFinderInfo();
     return (finderFlags_ & 0x4000) == 0;
 }
@@ -553,5 +600,14 @@ FolderItemRef FolderItem::ResolveSaveInfo(const std::string& record) {
         return FolderItemRef();
     }
 }
+
+} // namespace fw
+
+namespace fw {
+
+void FolderItem::Testing::ForcePathAttributeReads(bool on) { g_forcePathAttributeReads.store(on); }
+bool FolderItem::Testing::RelativeAttributeReadsAvailable() { return !g_getXattrAtMissing.load(); }
+uint64_t FolderItem::Testing::RelativeAttributeReads() { return g_relativeAttributeReads.load(); }
+uint64_t FolderItem::Testing::PathAttributeReads() { return g_pathAttributeReads.load(); }
 
 } // namespace fw

@@ -95,6 +95,15 @@ public:
     // Forget cached properties and listing (the next read takes a fresh statx).
     void Refresh();
 
+    // Test hooks for the Finder-info read. A listed child's attribute is read relative to its folder's
+    // open descriptor where the system has the call for it, by its full path otherwise.
+    struct Testing {
+        static void ForcePathAttributeReads(bool on);    // as on a system without the relative call
+        static bool RelativeAttributeReadsAvailable();   // False once the call was found missing
+        static uint64_t RelativeAttributeReads();        // attempts so far, this process
+        static uint64_t PathAttributeReads();            // reads by path so far, this process
+    };
+
     struct Dir;    // an opened folder: its path, descriptor and sorted names; shared by its children
     // The item's statx result. Items from a folder's listing keep it until Refresh; items made from a path
     // (FromPath, Child, Parent, a resolved alias) look again at every question, so a long-lived item such

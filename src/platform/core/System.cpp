@@ -123,7 +123,10 @@ void* System::FunctionAddress(const std::string& functionName, const std::string
     std::string file;
     void* address = lookup(functionName, libraryName, &file);
     if (!address) {
-        throw FunctionNotFoundException("Function \"" + functionName + "\" not found in library \"" + file + "\"");
+        // The library as the program names it, and the file that stands in for it when that is another.
+        std::string message = "Function \"" + functionName + "\" not found in library \"" + libraryName + "\"";
+        if (file != libraryName) message += " (" + file + ")";
+        throw FunctionNotFoundException(message);
     }
     return address;
 }

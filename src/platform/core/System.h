@@ -30,7 +30,8 @@ public:
     static bool IsFunctionAvailable(const std::string& functionName, const std::string& libraryName);
 
     // The address of a function in a library. Throws FunctionNotFoundException, whose Message names the
-    // function and the library's path, when the library cannot be opened or holds no such function.
+    // function and the library's path as given (and the file that stands in for it, when another), when the
+    // library cannot be opened or holds no such function.
     static void* FunctionAddress(const std::string& functionName, const std::string& libraryName);
 
     // The same, typed: System::Function<int16_t (*)(int32_t)>("Name", library).

@@ -226,6 +226,12 @@ void Application::Start() {
 
 bool Application::Quit() {
     if (quitting_) return true;
+    if (Thread::Current()) {
+        // Asked from inside a run: the windows' close questions must not open a nested event loop
+        // there, so the quit is taken up from the event loop as soon as the run gives way.
+        QTimer::singleShot(0, qapp_, [this] { Guarded([this] { Quit(); }); });
+        return false;
+    }
     auto windows = windows_;
     for (const auto& w : windows) {
         if (w->Event_CancelClose(true)) return false;

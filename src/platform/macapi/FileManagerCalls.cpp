@@ -198,11 +198,9 @@ QMAC_EXPORT OSErr FSGetCatalogInfo(const void* ref, uint32_t whichInfo, void* ca
         // Everything is worked out before anything is written, so a failure leaves the outputs as they were.
         RefData parent;
         if (parentRef && !data.isVolumeRoot) {
-            const std::string parentPath = Catalog::ParentPath(path);
-            ItemStat st {};
-            err = Catalog::Stat(parentPath, false, st);
-            if (err != noErr) return err;
-            err = catalog.MakeRef(parentPath, st, 0, 0, parent);
+            // The folder that holds the entry: a reference made through a link to a folder has that folder,
+            // not the link, as its parent.
+            err = catalog.MakeRefForPath(Catalog::ParentPath(path), true, parent);
             if (err != noErr) return err;
         }
         uint8_t specRec[kFSSpecSize];

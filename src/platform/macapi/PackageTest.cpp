@@ -20,7 +20,7 @@ constexpr std::string_view kApplicationExtension = ".app";
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool endsWithIgnoringCase(std::string_view name, std::string_view suffix) {
-    if (name.size() <= suffix.size()) return false;  // the extension alone is a hidden name, no package
+    if (name.size() < suffix.size()) return false;
     const std::string_view tail = name.substr(name.size() - suffix.size());
     for (size_t i = 0; i < suffix.size(); ++i) {
         if (lower(tail[i]) != lower(suffix[i])) return false;

@@ -11,8 +11,8 @@ namespace macapi {
 
 class PackageTest {
 public:
-    // True when a folder's name ends, ignoring ASCII case, in one of the bundle extensions (".app" ...),
-    // with at least one character before the extension.
+    // True when a folder's name ends, ignoring ASCII case, in one of the bundle extensions (".app" ...).
+    // A name that is the extension alone (".app") ends in it too.
     static bool HasBundleExtension(std::string_view name);
     // True when the name's bundle extension is the application one.
     static bool IsApplicationName(std::string_view name);

@@ -1,0 +1,48 @@
+#pragma once
+// fw::MimeTypeCache: the MIME type the shared MIME database gives a file by its name alone, answered
+// from a cache so that a walk over many files asks the database once per kind of name, not once per
+// file. Owned by the platform layer; FolderItem::Type uses it.
+//
+// The database matches a name against glob patterns of three kinds: whole names ("makefile"), endings
+// ("*.tar.gz", "*~", "*.[1-9]") and other globs ("README*", "*.so.[0-9]*"). A name that no whole-name
+// or other glob could possibly match gets its answer from its ending alone; the cache keys it by the
+// longest ending of the name that is also the ending of some ending pattern (no pattern can look
+// further back), so names that share that key get the same answer. A name that a whole-name or other
+// glob might match, or whose deciding ending is not plain ASCII, is looked up in the database every time.
+// The patterns are read once per process, from the database itself and from its glob files, on a
+// thread of their own (it takes a while); until then every name is looked up. KeyFor and Counts wait
+// for them.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace fw {
+
+class MimeTypeCache {
+public:
+    // The type name for a file name (raw bytes), "" when no pattern matches (the database's default
+    // type). Always the same answer as Lookup.
+    static std::string TypeForName(std::string_view name);
+
+    // Straight from the database, uncached: the name of QMimeDatabase::mimeTypeForFile(name,
+    // MatchExtension), "" for the default type.
+    static std::string Lookup(std::string_view name);
+
+    // The key under which the cache keeps the answer for this name; nullopt when the name is always
+    // looked up. Names with equal keys get equal answers. (For tests and the benchmark.)
+    static std::optional<std::string> KeyFor(std::string_view name);
+
+    // How many patterns of each kind were read (for tests: the database was found and read).
+    struct PatternCounts {
+        size_t endings = 0;      // "*" followed by plain characters
+        size_t wildEndings = 0;  // "*" followed by characters, "?" or "[...]"
+        size_t wholeNames = 0;   // no wildcard at all
+        size_t others = 0;       // anything else
+        bool everyNameLookedUp = false;  // a pattern the cache cannot reason about was found
+    };
+    static PatternCounts Counts();
+};
+
+} // namespace fw
