@@ -287,9 +287,7 @@ bool CatalogerObj::SortFolderFile(const fw::FolderItemRef& item) {
 
 bool CatalogerObj::SortInvisible(const fw::FolderItemRef& item) {
     if (CatalogerSettingsMgr->CO_01_Invisible) return true;
-    // The name is looked at first: it costs nothing, while Visible may have to read the Finder flags.
-    const std::string name = item->Name();
-    if (!name.empty() && name[0] == '.') return false;
+    // Visible looks at the name first (a leading ".") and reads the Finder flags only when it must.
     return item->Visible();
 }
 

@@ -730,6 +730,7 @@ private slots:
         PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly = true;
         auto w = MakeWindow(tree.Root(), save.Root());
         RunToEnd(w);
+        QTest::qWait(50);   // a quit asked by the run would be taken up by now
         QVERIFY(!fw::Application::Current()->Quitting());   // a window the user made does not quit
 
         Tree hundred;
@@ -743,12 +744,14 @@ private slots:
         run->Run();
         QVERIFY(fw::WaitForThread(run, 30000));
         QVERIFY(run->StoppedByUser());
+        QTest::qWait(50);
         QVERIFY(!fw::Application::Current()->Quitting());   // a stopped run does not quit
 
         auto dropped = MakeWindow(tree.Root(), save.Root());
         dropped->CatalogerSettingsMgr()->DragAndDropStart = true;
         RunToEnd(dropped);
-        QVERIFY(fw::Application::Current()->Quitting());
+        // The quit is asked inside the run and taken up by the event loop once the run has ended.
+        QTRY_VERIFY(fw::Application::Current()->Quitting());
         PreferencesMgr::QuitWhenCatalogerFinished = false;
         PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly = false;
     }

@@ -256,7 +256,7 @@ struct FolderItem::Dir {
     std::string path;       // absolute, ends with "/"
     int fd = -1;            // open descriptor for statx of the children; -1: use full paths
     int error = 0;          // errno when the names could not be read
-    std::string names;      // the names, back to back
+    std::string names;      // the names, back to back, each followed by a NUL (so usable as C strings)
     struct Entry {
         uint32_t offset;
         uint32_t length;
@@ -264,7 +264,7 @@ struct FolderItem::Dir {
     };
     std::vector<Entry> entries;  // sorted by name bytes
 
-    std::string Name(size_t i) const { return names.substr(entries[i].offset, entries[i].length); }
+    std::string_view Name(size_t i) const { return std::string_view(names).substr(entries[i].offset, entries[i].length); }
 
     ~Dir() {
         if (fd >= 0) {
@@ -286,7 +286,13 @@ FolderItemRef FolderItem::FromPath(const std::string& path) {
 FolderItemRef FolderItem::GetFolderItem(const std::string& path) { return FromPath(path.empty() ? "." : path); }
 
 std::string FolderItem::fullPath() const {
-    if (parent_) return parent_->path + pathOrName_;
+    if (parent_) {
+        std::string p;
+        p.reserve(parent_->path.size() + name_.size() + 1);  // room for a folder's trailing "/"
+        p.append(parent_->path);
+        p.append(name_);
+        return p;
+    }
     return pathOrName_;
 }
 
@@ -301,7 +307,7 @@ void FolderItem::Refresh() { invalidate(); }
 const FolderItem::Stat& FolderItem::stat() const {
     if (parent_) {
         if (!stat_.loaded) {
-            if (parent_->fd >= 0) LoadStat(parent_->fd, pathOrName_.c_str(), stat_);
+            if (parent_->fd >= 0) LoadStat(parent_->fd, name_.data(), stat_);
             else LoadStat(AT_FDCWD, fullPath().c_str(), stat_);
         }
     } else {
@@ -311,7 +317,7 @@ const FolderItem::Stat& FolderItem::stat() const {
 }
 
 std::string FolderItem::Name() const {
-    if (parent_) return pathOrName_;
+    if (parent_) return std::string(name_);
     if (pathOrName_ == "/") return "/";
     return pathOrName_.substr(pathOrName_.rfind('/') + 1);
 }
@@ -367,7 +373,7 @@ void FolderItem::loadFinderInfo() const {
     bool read = false;
     if (parent_ && parent_->fd >= 0 && !g_getXattrAtMissing.load(std::memory_order_relaxed) &&
         !g_forcePathAttributeReads.load(std::memory_order_relaxed)) {
-        n = GetXattrAt(parent_->fd, pathOrName_.c_str(), kFinderInfoName, buf, sizeof buf);
+        n = GetXattrAt(parent_->fd, name_.data(), kFinderInfoName, buf, sizeof buf);
         g_relativeAttributeReads.fetch_add(1, std::memory_order_relaxed);
         // A value, or a definite answer about the attribute itself (none, not supported here, longer
         // than Finder info): what the path would give. Anything else (the call missing, refused or
@@ -407,7 +413,7 @@ bool FolderItem::HasBundleFlag() const {
 
 std::string FolderItem::Type() const {
     if (Directory()) return "inode/directory";
-    if (parent_) return MimeTypeCache::TypeForName(pathOrName_);
+    if (parent_) return MimeTypeCache::TypeForName(name_);
     return MimeTypeCache::TypeForName(Name());
 }
 
@@ -415,7 +421,7 @@ bool FolderItem::Locked() const { return stat().immutable; }
 
 bool FolderItem::Visible() const {
     if (parent_) {
-        if (!pathOrName_.empty() && pathOrName_[0] == '.') return false;
+        if (!name_.empty() && name_[0] == '.') return false;
     } else {
         const std::string name = Name();
         if (!name.empty() && name[0] == '.') return false;
@@ -451,7 +457,7 @@ std::shared_ptr<const FolderItem::Dir> FolderItem::listing() const {
         return children_;
     }
     const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    int fd = (parent_ && parent_->fd >= 0) ? openat(parent_->fd, pathOrName_.c_str(), flags)
+    int fd = (parent_ && parent_->fd >= 0) ? openat(parent_->fd, name_.data(), flags)
                                            : open(full.c_str(), flags);
     if (fd < 0) {
         dir->error = errno;
@@ -475,7 +481,7 @@ std::shared_ptr<const FolderItem::Dir> FolderItem::listing() const {
             if (nm[0] == '.' && (nm[1] == 0 || (nm[1] == '.' && nm[2] == 0))) continue;
             const size_t len = std::strlen(nm);
             entries.push_back({static_cast<uint32_t>(dir->names.size()), static_cast<uint32_t>(len), ent->d_type});
-            dir->names.append(nm, len);
+            dir->names.append(nm, len + 1);
         }
     }
     if (dir->error != 0) {
@@ -515,7 +521,9 @@ FolderItemRef FolderItem::TrueItem(int32_t index) const {
     std::shared_ptr<const Dir> dir = listing();
     if (index < 1 || static_cast<size_t>(index) > dir->entries.size()) return FolderItemRef();
     const Dir::Entry& e = dir->entries[static_cast<size_t>(index - 1)];
-    return FolderItemRef(std::make_shared<FolderItem>(dir, dir->Name(static_cast<size_t>(index - 1)), e.type));
+    auto item = std::make_shared<FolderItem>(dir, std::string(), e.type);
+    item->name_ = dir->Name(static_cast<size_t>(index - 1));  // the listing outlives the item: it holds it
+    return FolderItemRef(std::move(item));
 }
 
 FolderItemRef FolderItem::Item(int32_t index) const {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "Date.h"
 #include "Ref.h"
@@ -138,7 +139,8 @@ private:
     void invalidate() const;
 
     std::shared_ptr<const Dir> parent_;     // the listing this item came from; null for a path item
-    std::string pathOrName_;                // the entry name with a parent_, else the absolute path
+    std::string pathOrName_;                // the absolute path of an item made from a path; "" with a parent_
+    std::string_view name_;                 // with a parent_: the entry name, kept in (and NUL-ended by) the listing
     uint8_t entryType_;                     // directory-entry type from the listing (DT_*), 0 unknown
     mutable bool finderLoaded_ = false;
     mutable uint16_t finderFlags_ = 0;

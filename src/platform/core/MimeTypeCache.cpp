@@ -245,113 +245,113 @@ private:
 };
 
 PatternIndex::PatternIndex() {
-        QStringList patterns;
-        const QMimeDatabase db;
-        for (const QMimeType& t : db.allMimeTypes()) {
-            patterns += t.globPatterns();
-            // Each question holds the database's lock; a short rest between them lets the GUI thread's
-            // own look-ups in (the lock is not fair, and would otherwise be taken back at once).
-            std::this_thread::sleep_for(std::chrono::microseconds(20));
+    QStringList patterns;
+    const QMimeDatabase db;
+    for (const QMimeType& t : db.allMimeTypes()) {
+        patterns += t.globPatterns();
+        // Each question holds the database's lock; a short rest between them lets the GUI thread's
+        // own look-ups in (the lock is not fair, and would otherwise be taken back at once).
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+    }
+    const QStringList files =
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime/globs2")) +
+        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime/globs"));
+    for (const QString& path : files) {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const bool v2 = path.endsWith(QLatin1String("globs2"));
+        while (!f.atEnd()) {
+            const QString line = QString::fromUtf8(f.readLine()).trimmed();
+            if (line.isEmpty() || line.startsWith(u'#')) continue;
+            const QStringList fields = line.split(u':');
+            const qsizetype at = v2 ? 2 : 1;
+            if (fields.size() <= at) continue;
+            patterns += fields[at];
+            if (fields.size() > at + 1) patterns += fields.mid(at).join(u':');  // a pattern holding ':'
         }
-        const QStringList files =
-            QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime/globs2")) +
-            QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime/globs"));
-        for (const QString& path : files) {
-            QFile f(path);
-            if (!f.open(QIODevice::ReadOnly)) continue;
-            const bool v2 = path.endsWith(QLatin1String("globs2"));
-            while (!f.atEnd()) {
-                const QString line = QString::fromUtf8(f.readLine()).trimmed();
-                if (line.isEmpty() || line.startsWith(u'#')) continue;
-                const QStringList fields = line.split(u':');
-                const qsizetype at = v2 ? 2 : 1;
-                if (fields.size() <= at) continue;
-                patterns += fields[at];
-                if (fields.size() > at + 1) patterns += fields.mid(at).join(u':');  // a pattern holding ':'
-            }
+    }
+    // Each pattern as written (case-sensitive matching) and as Qt lowers it (the other kind).
+    QSet<QString> seen;
+    for (const QString& p : patterns) {
+        for (const QString& form : {p, p.toLower()}) {
+            if (seen.contains(form)) continue;
+            seen.insert(form);
+            Add(form);
         }
-        // Each pattern as written (case-sensitive matching) and as Qt lowers it (the other kind).
-        QSet<QString> seen;
-        for (const QString& p : patterns) {
-            for (const QString& form : {p, p.toLower()}) {
-                if (seen.contains(form)) continue;
-                seen.insert(form);
-                Add(form);
-            }
-        }
+    }
 }
 
 void PatternIndex::Add(const QString& pattern) {
-        const QList<uint> ucs = pattern.toUcs4();
-        std::u32string p;
-        for (uint u : ucs) p += static_cast<char32_t>(u);
-        std::vector<Token> tokens;
-        if (!Tokenize(p, tokens)) {
-            counts.everyNameLookedUp = true;
-            ++counts.others;
-            return;
-        }
-        size_t stars = 0;
-        bool wild = false;
-        for (const Token& t : tokens) {
-            if (t.kind == Token::Star) ++stars;
-            if (t.kind == Token::Any || t.kind == Token::Set) wild = true;
-        }
-        bool ascii = true;
-        if (stars == 0 && !wild) {
-            ++counts.wholeNames;
-            const std::string run = LoweredRun(tokens, 0, tokens.size(), ascii);
-            if (ascii) wholeNames_.insert(run);
-            else nonAsciiRunsSeen_ = true;
-            return;
-        }
-        if (stars == 1 && tokens.front().kind == Token::Star) {
-            if (!wild) {
-                ++counts.endings;
-                trie_.Insert(tokens, 1);
-            } else {
-                ++counts.wildEndings;
-                std::vector<CharSet> fromEnd;
-                for (size_t i = tokens.size(); i > 1; --i) {
-                    const Token& t = tokens[i - 1];
-                    CharSet s = t.set;
-                    if (t.kind == Token::Literal) s.Add(t.c);  // a non-ASCII literal leaves the set empty
-                    fromEnd.push_back(s);
-                }
-                wild_.push_back(std::move(fromEnd));
-            }
-            return;
-        }
+    const QList<uint> ucs = pattern.toUcs4();
+    std::u32string p;
+    for (uint u : ucs) p += static_cast<char32_t>(u);
+    std::vector<Token> tokens;
+    if (!Tokenize(p, tokens)) {
+        counts.everyNameLookedUp = true;
         ++counts.others;
-        if (tokens.front().kind == Token::Literal) {
-            size_t end = 0;
-            while (end < tokens.size() && tokens[end].kind == Token::Literal) ++end;
-            const std::string start = LoweredRun(tokens, 0, end, ascii);
-            if (ascii) starts_.push_back(start);
-            else nonAsciiRunsSeen_ = true;
-            return;
-        }
-        size_t bestFrom = 0, bestTo = 0;
-        for (size_t i = 0; i < tokens.size();) {
-            if (tokens[i].kind != Token::Literal) {
-                ++i;
-                continue;
-            }
-            size_t j = i;
-            while (j < tokens.size() && tokens[j].kind == Token::Literal) ++j;
-            if (j - i > bestTo - bestFrom) {
-                bestFrom = i;
-                bestTo = j;
-            }
-            i = j;
-        }
-        if (bestTo == bestFrom) {
-            counts.everyNameLookedUp = true;  // nothing plain to look for: any name might match
-            return;
-        }
-        const std::string run = LoweredRun(tokens, bestFrom, bestTo, ascii);
-        if (ascii) runs_.push_back(run);
+        return;
+    }
+    size_t stars = 0;
+    bool wild = false;
+    for (const Token& t : tokens) {
+        if (t.kind == Token::Star) ++stars;
+        if (t.kind == Token::Any || t.kind == Token::Set) wild = true;
+    }
+    bool ascii = true;
+    if (stars == 0 && !wild) {
+        ++counts.wholeNames;
+        const std::string run = LoweredRun(tokens, 0, tokens.size(), ascii);
+        if (ascii) wholeNames_.insert(run);
         else nonAsciiRunsSeen_ = true;
+        return;
+    }
+    if (stars == 1 && tokens.front().kind == Token::Star) {
+        if (!wild) {
+            ++counts.endings;
+            trie_.Insert(tokens, 1);
+        } else {
+            ++counts.wildEndings;
+            std::vector<CharSet> fromEnd;
+            for (size_t i = tokens.size(); i > 1; --i) {
+                const Token& t = tokens[i - 1];
+                CharSet s = t.set;
+                if (t.kind == Token::Literal) s.Add(t.c);  // a non-ASCII literal leaves the set empty
+                fromEnd.push_back(s);
+            }
+            wild_.push_back(std::move(fromEnd));
+        }
+        return;
+    }
+    ++counts.others;
+    if (tokens.front().kind == Token::Literal) {
+        size_t end = 0;
+        while (end < tokens.size() && tokens[end].kind == Token::Literal) ++end;
+        const std::string start = LoweredRun(tokens, 0, end, ascii);
+        if (ascii) starts_.push_back(start);
+        else nonAsciiRunsSeen_ = true;
+        return;
+    }
+    size_t bestFrom = 0, bestTo = 0;
+    for (size_t i = 0; i < tokens.size();) {
+        if (tokens[i].kind != Token::Literal) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < tokens.size() && tokens[j].kind == Token::Literal) ++j;
+        if (j - i > bestTo - bestFrom) {
+            bestFrom = i;
+            bestTo = j;
+        }
+        i = j;
+    }
+    if (bestTo == bestFrom) {
+        counts.everyNameLookedUp = true;  // nothing plain to look for: any name might match
+        return;
+    }
+    const std::string run = LoweredRun(tokens, bestFrom, bestTo, ascii);
+    if (ascii) runs_.push_back(run);
+    else nonAsciiRunsSeen_ = true;
 }
 
 // Reading every type's patterns takes Qt a tenth of a second or more (it parses each type's file), too
