@@ -153,9 +153,6 @@ bool App::Event_UnhandledException(const fw::RuntimeException&) {
 // ---- Error report --------------------------------------------------------------------------------------
 
 void App::DebugDumpObjects(const std::string& name) {
-    // The open windows are live objects of the report even where the layer does not track them itself.
-    for (int i = WindowCount() - 1; i >= 0; --i) fw::Runtime::TrackShared(Window(i).shared());
-
     // The two figures come first, before anything of the report is made.
     const int64_t memory = fw::Runtime::MemoryUsed();
     const int32_t objects = fw::Runtime::ObjectCount();

@@ -243,7 +243,7 @@ fw::Task CatalogerObj::ListItems(fw::FolderItemRef folder) {
         if (child && child->Exists()) {
             const bool recordable = SortFolderFile(child) && SortInvisible(child);
             if (child->Directory()) {
-                if (recordable && CatalogItem(child)) co_await UboundCheck();
+                if (recordable && CatalogItem(child) && UboundCheckDue()) co_await UboundCheck();
                 if (mStoppedByUser) co_return;
                 if (SortPackage(child)) {
                     fw::FolderItemRef inside = OpenFolderLeadingBack(child);
@@ -255,7 +255,7 @@ fw::Task CatalogerObj::ListItems(fw::FolderItemRef folder) {
                     }
                 }
             } else if (recordable && CatalogItem(child)) {
-                co_await UboundCheck();
+                if (UboundCheckDue()) co_await UboundCheck();
                 if (mStoppedByUser) co_return;
             }
         } else {
@@ -265,7 +265,7 @@ fw::Task CatalogerObj::ListItems(fw::FolderItemRef folder) {
     }
     mOpenFolders.pop_back();
     Level -= 1;
-    co_await UboundCheck();
+    if (UboundCheckDue()) co_await UboundCheck();
 }
 
 fw::FolderItemRef CatalogerObj::OpenFolderLeadingBack(const fw::FolderItemRef& folder) const {

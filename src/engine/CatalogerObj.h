@@ -99,7 +99,11 @@ protected:
     virtual bool CatalogItem(const fw::FolderItemRef& item);
     virtual fw::Task SaveCatalog();
     virtual void ResetVariables();
+    // Shows the progress and asks the stop question when one was requested. It acts only while the
+    // count is a multiple of 100, so the walk awaits it only then (UboundCheckDue): a check that would
+    // do nothing then costs no coroutine frame per recorded item.
     virtual fw::Task UboundCheck();
+    bool UboundCheckDue() const { return itemCount % 100 == 0; }
     virtual fw::Task ListItems(fw::FolderItemRef folder);
     virtual bool SortFolderFile(const fw::FolderItemRef& item);
     virtual bool SortInvisible(const fw::FolderItemRef& item);

@@ -7,8 +7,13 @@
 // switch was turned off during the run, or the file system keeps no such value, as with a missing birth
 // time), so that every list that has entries keeps exactly one per recorded item. The empty marks are
 // kept only once the first one is needed.
+//
+// The values live in a deque: it grows by fixed blocks and never moves what it holds, so a run of
+// hundreds of thousands of items neither copies its lists as they grow nor touches twice the memory
+// it keeps.
 
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -48,7 +53,6 @@ public:
         mValues.clear();
         mEmpty.clear();
     }
-    void Reserve(size_t n) { mValues.reserve(n); }
 
 private:
     void Check(int32_t i) const {
@@ -57,6 +61,6 @@ private:
                                            std::to_string(Count()));
     }
 
-    std::vector<T> mValues;
+    std::deque<T> mValues;
     std::vector<bool> mEmpty;  // empty unless an empty entry was ever appended
 };

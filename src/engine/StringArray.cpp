@@ -35,10 +35,8 @@ char* StringArray::Store(size_t n) {
     return p;
 }
 
-std::string_view StringArray::At(int32_t i) const {
-    if (i < 0 || i >= Count())
-        throw fw::OutOfBoundsException("index " + std::to_string(i) + " of a list of " + std::to_string(Count()));
-    return mEntries[static_cast<size_t>(i)];
+void StringArray::ThrowOutOfBounds(int32_t i) const {
+    throw fw::OutOfBoundsException("index " + std::to_string(i) + " of a list of " + std::to_string(Count()));
 }
 
 void StringArray::Clear() {

@@ -4,9 +4,11 @@
 //
 // A run may record hundreds of thousands of items, so the texts are not kept as separate strings: their
 // bytes go into large blocks that never move, and each entry is a view into them. A value equal to the
-// one before it (the "****" codes, an owner, a group) shares that entry's bytes.
+// one before it (the "****" codes, an owner, a group) shares that entry's bytes. The views themselves
+// live in a deque, which grows by fixed blocks and never copies them as the list grows.
 
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,16 +31,19 @@ public:
 
     // Checked access: an index outside the list raises OutOfBoundsException. The view stays valid for
     // the life of the list.
-    std::string_view At(int32_t i) const;
+    std::string_view At(int32_t i) const {
+        if (i < 0 || i >= Count()) ThrowOutOfBounds(i);
+        return mEntries[static_cast<size_t>(i)];
+    }
 
     void Clear();
-    void Reserve(size_t n) { mEntries.reserve(n); }
 
 private:
     char* Store(size_t n);
+    [[noreturn]] void ThrowOutOfBounds(int32_t i) const;
 
     static constexpr size_t kBlockSize = 256 * 1024;
-    std::vector<std::string_view> mEntries;
+    std::deque<std::string_view> mEntries;
     std::vector<std::unique_ptr<char[]>> mBlocks;
     size_t mFree = 0;        // bytes left in the last block
     char* mNext = nullptr;   // first free byte of the last block

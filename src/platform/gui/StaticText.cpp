@@ -39,10 +39,14 @@ QWidget* StaticText::CreateWidget(QWidget* parent) {
     return label_;
 }
 
+void StaticText::RefreshText() {
+    if (label_) label_->setText(multiline_ ? WithBreaks(gui::Q(text_)) : gui::Q(text_));
+}
+
 void StaticText::Refresh() {
     if (!label_) return;
     label_->setWordWrap(multiline_);
-    label_->setText(multiline_ ? WithBreaks(gui::Q(text_)) : gui::Q(text_));
+    RefreshText();
     Qt::Alignment a = align_ == 2 ? Qt::AlignRight : align_ == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
     label_->setAlignment(a | (multiline_ ? Qt::AlignTop : Qt::AlignVCenter));
     QPalette pal = label_->palette();
@@ -53,8 +57,11 @@ void StaticText::Refresh() {
 std::string StaticText::DisplayedText() const { return label_ ? gui::S(label_->text()) : text_; }
 
 void StaticText::setText(const std::string& text) {
+    // Only the text changes: a label that shows a run's progress is set again and again, and QLabel
+    // schedules its own repaint. Wrapping, alignment and colour stay as they are.
+    if (text == text_) return;
     text_ = text;
-    Refresh();
+    RefreshText();
 }
 
 void StaticText::setTextAlign(int align) {

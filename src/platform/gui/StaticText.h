@@ -32,7 +32,8 @@ protected:
     QWidget* CreateWidget(QWidget* parent) override;
 
 private:
-    void Refresh();
+    void Refresh();       // everything the label shows
+    void RefreshText();   // its text only
     QLabel* label_ = nullptr;
     std::string text_;
     int align_ = 0;

@@ -11,6 +11,7 @@
 
 #include "Application.h"
 #include "GuiPrivate.h"
+#include "platform/core/Runtime.h"
 
 namespace fw {
 
@@ -82,8 +83,14 @@ void SetSlice(int micros, int every) {
 
 }  // namespace detail
 
-Thread::Thread() { detail::LiveThreads().insert(this); }
-Thread::~Thread() { detail::LiveThreads().erase(this); }   // body_ then destroys the parked frames
+Thread::Thread() {
+    detail::LiveThreads().insert(this);
+    Runtime::Track(this);   // the run-time statistics list every thread under its own class
+}
+Thread::~Thread() {
+    Runtime::Untrack(this);
+    detail::LiveThreads().erase(this);   // body_ then destroys the parked frames
+}
 
 void Thread::ReleaseAll() {
     // Take every hold first and let them go together: destroying one thread may release another.

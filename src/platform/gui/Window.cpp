@@ -17,6 +17,7 @@
 #include "MenuBar.h"
 #include "MenuView.h"
 #include "Toolbar.h"
+#include "platform/core/Runtime.h"
 
 namespace fw {
 
@@ -90,6 +91,7 @@ std::map<const fw::Window*, std::unique_ptr<gui::MenuView>>& MenuViews() {
 }  // namespace
 
 Window::Window() {
+    Runtime::Track(this);   // the run-time statistics list every window under its own class
     auto* w = new WindowWidget(this);
     main_ = w;
     main_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -102,6 +104,7 @@ Window::Window() {
 }
 
 Window::~Window() {
+    Runtime::Untrack(this);
     MenuViews().erase(this);
     if (auto* app = Application::Current()) app->UnregisterWindow(this);
     if (main_) {
