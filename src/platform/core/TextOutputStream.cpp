@@ -113,6 +113,14 @@ void TextOutputStream::flush() {
     if (buffer_.empty()) return;
     if (!failed_ && !WriteAll(fd_, buffer_.data(), buffer_.size())) failed_ = true;
     buffer_.clear();
+    startWriteback();
+}
+
+void TextOutputStream::startWriteback() {
+    // A file that replaces another is synced before the rename; starting its writeback as it grows
+    // leaves that final sync little to wait for, so closing a large catalog does not stall the
+    // event loop. Only a hint: a failure here changes nothing.
+    if (!failed_ && !tempPath_.empty()) ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
 }
 
 void TextOutputStream::Write(const std::string& text) {
@@ -122,6 +130,7 @@ void TextOutputStream::Write(const std::string& text) {
         flush();
         if (text.size() >= kBufferSize) {
             if (!failed_ && !WriteAll(fd_, text.data(), text.size())) failed_ = true;
+            startWriteback();
             return;
         }
     }

@@ -44,6 +44,7 @@ public:
 
 private:
     void flush();
+    void startWriteback();
 
     std::string path_;      // the target
     std::string tempPath_;  // the temporary file while writing a replacement; "" in append mode

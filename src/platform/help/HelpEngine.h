@@ -59,7 +59,7 @@ public:
     static int32_t WindowTop;
     static int32_t WindowLeft;
 
-    // What the Print button does; nothing unless set.
+    // What the Print button does instead of printing the page through the print dialog (tests set it).
     std::function<void()> PrintHook;
 
     // Opens a new help window on `page` (see above).

@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QListWidget>
 #include <QPixmap>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
@@ -197,8 +199,15 @@ void HelpViewer::CreateControls() {
     QObject::connect(w.back, &QPushButton::clicked, w.browser, [this] { GoBack(); });
     QObject::connect(w.forward, &QPushButton::clicked, w.browser, [this] { GoForward(); });
     QObject::connect(w.home, &QPushButton::clicked, w.browser, [this] { GoHome(); });
-    QObject::connect(w.print, &QPushButton::clicked, w.browser, [this] {
-        if (settings_.PrintHook) settings_.PrintHook();
+    QObject::connect(w.print, &QPushButton::clicked, w.browser, [this, browser = w.browser] {
+        if (settings_.PrintHook) {
+            settings_.PrintHook();
+            return;
+        }
+        // The page as shown, through the system's print dialog.
+        QPrinter printer;
+        QPrintDialog dialog(&printer, browser->window());
+        if (dialog.exec() == QDialog::Accepted) browser->print(&printer);
     });
     QObject::connect(w.tree, &QTreeWidget::itemClicked, w.browser, [this](QTreeWidgetItem* item, int) {
         const QString page = item->data(0, kPageRole).toString();
