@@ -232,7 +232,7 @@ void CatalogerObj::ResetVariables() {
 
 fw::Task CatalogerObj::ListItems(fw::FolderItemRef folder) {
     Level += 1;
-    mOpenFolders.push_back(folder);
+    mOpenFolders.push_back({folder, folder->DeviceId(), folder->Inode()});
     const int32_t n = folder->Count();
     if (n == 0) {
         const std::string error = folder->ReadError();
@@ -272,7 +272,7 @@ fw::FolderItemRef CatalogerObj::OpenFolderLeadingBack(const fw::FolderItemRef& f
     const uint64_t device = folder->DeviceId();
     const uint64_t inode = folder->Inode();
     for (const auto& open : mOpenFolders)
-        if (open->Inode() == inode && open->DeviceId() == device) return open;
+        if (open.inode == inode && open.device == device) return open.item;
     return nullptr;
 }
 

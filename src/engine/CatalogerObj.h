@@ -135,7 +135,14 @@ private:
     void MetadataText(std::string& out) const;
     void AppendDateText(std::string& out, const PropertyArray<fw::Date>& dates, int32_t i, int32_t form) const;
 
-    std::vector<fw::FolderItemRef> mOpenFolders;  // the folders the walk is inside, outermost first
+    // The folders the walk is inside, outermost first, with their identity taken once when entered (a
+    // start folder made from a path would otherwise be asked again at every subfolder).
+    struct OpenFolder {
+        fw::FolderItemRef item;
+        uint64_t device;
+        uint64_t inode;
+    };
+    std::vector<OpenFolder> mOpenFolders;
     bool mStoppedByUser = false;
     bool mCatalogOpen = false;  // the catalog is written but its stream not yet closed (status log to add)
 };

@@ -115,34 +115,6 @@ private slots:
         QCOMPARE(fw::Runtime::ObjectCount(), before);
     }
 
-    void sharedObjectsAreForgottenWhenTheyGo() {
-        // A class that does not track itself.
-        struct Plain {
-            virtual ~Plain() = default;
-        };
-        struct PlainDerived : Plain {};
-        const int32_t before = fw::Runtime::ObjectCount();
-        auto shared = std::make_shared<PlainDerived>();
-        fw::Runtime::TrackShared(std::shared_ptr<Plain>(shared));
-        fw::Runtime::TrackShared(std::shared_ptr<Plain>(shared));   // once only
-        QCOMPARE(fw::Runtime::ObjectCount(), before + 1);
-        QCOMPARE(Walk().back(), std::string("PlainDerived"));
-        fw::Runtime::ObjectIterator it = fw::Runtime::IterateObjects();
-        while (it.MoveNext() && it.CurrentClassName() != "PlainDerived") {
-        }
-        shared.reset();   // gone while the walk stands on it
-        QVERIFY(it.CurrentClassName().empty());
-        QVERIFY(!it.MoveNext());
-        QCOMPARE(fw::Runtime::ObjectCount(), before);
-        // A self-tracking object may take the address of a shared one that has gone.
-        auto again = std::make_shared<PlainDerived>();
-        fw::Runtime::TrackShared(std::shared_ptr<Plain>(again));
-        const void* address = again.get();
-        again.reset();
-        fw::Runtime::Untrack(address);   // harmless
-        QCOMPARE(fw::Runtime::ObjectCount(), before);
-    }
-
     void memoryUsedGrowsWithALargeAllocation() {
         const int64_t before = fw::Runtime::MemoryUsed();
         QVERIFY(before > 0);

@@ -23,22 +23,7 @@ namespace {
 struct Entry {
     const void* object = nullptr;
     const std::type_info* (*typeOf)(const void*) = nullptr;
-    bool weak = false;                 // tracked through TrackShared
-    std::weak_ptr<const void> owner;   // keeps no object alive; tells whether it still lives
 };
-
-// Drops entries of shared objects that have gone (the lock is held).
-template <class Registry>
-void Prune(Registry& r) {
-    for (auto it = r.bySerial.begin(); it != r.bySerial.end();) {
-        if (it->second.weak && it->second.owner.expired()) {
-            r.byObject.erase(it->second.object);
-            it = r.bySerial.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
 
 struct Registry {
     std::mutex lock;
@@ -56,11 +41,6 @@ Registry& TheRegistry() {
 // The class name of the entry's object, taken while the registry's lock is held (so the object cannot
 // finish its destructor meanwhile).
 std::string NameOf(const Entry& e) {
-    std::shared_ptr<const void> alive;
-    if (e.weak) {
-        alive = e.owner.lock();
-        if (!alive) return std::string();
-    }
     const std::type_info* type = e.typeOf(e.object);
     return type ? Runtime::ShortClassName(*type) : std::string();
 }
@@ -79,7 +59,6 @@ int64_t Runtime::MemoryUsed() {
 int32_t Runtime::ObjectCount() {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
-    Prune(r);
     const size_t n = r.bySerial.size();
     return n > static_cast<size_t>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
                                                                          : static_cast<int32_t>(n);
@@ -92,8 +71,7 @@ Runtime::ObjectIterator Runtime::IterateObjects() {
 bool Runtime::ObjectIterator::MoveNext() {
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
-    auto it = r.bySerial.upper_bound(position_);
-    while (it != r.bySerial.end() && it->second.weak && it->second.owner.expired()) ++it;
+    const auto it = r.bySerial.upper_bound(position_);
     if (it == r.bySerial.end()) return false;
     position_ = it->first;
     return true;
@@ -111,33 +89,11 @@ void Runtime::Add(const void* object, TypeOf typeOf) {
     if (object == nullptr) return;
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
-    const auto known = r.byObject.find(object);
-    if (known != r.byObject.end()) {
-        const Entry& e = r.bySerial.at(known->second);
-        if (!e.weak || !e.owner.expired()) return;   // tracked already (a base and a derived constructor)
-        r.bySerial.erase(known->second);             // a gone shared object's address, now reused
-        r.byObject.erase(known);
-    }
+    if (r.byObject.count(object) != 0) return;   // tracked already (a base and a derived constructor)
     const uint64_t serial = r.next++;
     Entry e;
     e.object = object;
     e.typeOf = typeOf;
-    r.bySerial.emplace(serial, std::move(e));
-    r.byObject.emplace(object, serial);
-}
-
-void Runtime::AddShared(const std::shared_ptr<const void>& owner, const void* object, TypeOf typeOf) {
-    if (object == nullptr) return;
-    Registry& r = TheRegistry();
-    std::lock_guard<std::mutex> guard(r.lock);
-    Prune(r);   // an address may be reused by a new object once the old one has gone
-    if (r.byObject.count(object) != 0) return;
-    const uint64_t serial = r.next++;
-    Entry e;
-    e.object = object;
-    e.typeOf = typeOf;
-    e.weak = true;
-    e.owner = owner;
     r.bySerial.emplace(serial, std::move(e));
     r.byObject.emplace(object, serial);
 }

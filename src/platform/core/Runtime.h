@@ -12,7 +12,6 @@
 // Everything here may be called from any thread; the registry has its own lock.
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
@@ -48,15 +47,6 @@ public:
         Add(object, [](const void* p) -> const std::type_info* { return &typeid(*static_cast<const T*>(p)); });
     }
     static void Untrack(const void* object);
-    // Tracking without a destructor's help: the entry holds a weak reference and is dropped once the
-    // object has gone. For shared objects of classes that do not track themselves.
-    template <class T>
-    static void TrackShared(const std::shared_ptr<T>& object) {
-        static_assert(std::is_polymorphic_v<T>, "only polymorphic objects can name their class");
-        if (!object) return;
-        AddShared(std::shared_ptr<const void>(object), object.get(),
-                  [](const void* p) -> const std::type_info* { return &typeid(*static_cast<const T*>(p)); });
-    }
 
     // "fw::Window" -> "Window", "(anonymous namespace)::Probe" -> "Probe": the demangled name of a type
     // without its namespaces or enclosing classes (template arguments are kept whole).
@@ -65,7 +55,6 @@ public:
 private:
     using TypeOf = const std::type_info* (*)(const void*);
     static void Add(const void* object, TypeOf typeOf);
-    static void AddShared(const std::shared_ptr<const void>& owner, const void* object, TypeOf typeOf);
 };
 
 } // namespace fw

@@ -65,19 +65,10 @@ std::string TextInputStream::ReadAll(uint64_t limit) {
     buffer_.clear();
     pos_ = 0;
     if (out.size() > limit) throw IOException("File too large to read whole");
-    char chunk[65536];
-    while (!eof_) {
-        const ssize_t n = ::read(fd_, chunk, sizeof chunk);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            throw IOException("Read failed");
-        }
-        if (n == 0) {
-            eof_ = true;
-            break;
-        }
-        if (out.size() + static_cast<size_t>(n) > limit) throw IOException("File too large to read whole");
-        out.append(chunk, static_cast<size_t>(n));
+    while (fill()) {
+        if (out.size() + buffer_.size() > limit) throw IOException("File too large to read whole");
+        out += buffer_;
+        buffer_.clear();
     }
     return out;
 }

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <memory>
+
 #include "Application.h"
 #include "DialogHookPrivate.h"
 #include "GuiPrivate.h"
@@ -139,37 +141,43 @@ AsyncResult<Ref<MessageDialogButton>> MessageDialog::Open(const Ref<fw::Window>&
     return result;
 }
 
-void MsgBox(const std::string& text) {
+namespace {
+// Under the test hook a message box is only recorded: it has one answer, so it takes none from the queue.
+// True when the hook took it.
+bool RecordedMsgBox(const std::string& text, bool async) {
     auto& hook = gui::Hook();
-    if (hook.installed) {
-        DialogTestHook::Shown shown;
-        shown.kind = DialogTestHook::Kind::MsgBox;
-        shown.message = text;
-        shown.buttons = {"OK"};
-        hook.record.push_back(shown);
-        return;
-    }
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), gui::Q(text), QMessageBox::Ok, FrontWidget());
-    box.setTextFormat(Qt::PlainText);
+    if (!hook.installed) return false;
+    DialogTestHook::Shown shown;
+    shown.kind = DialogTestHook::Kind::MsgBox;
+    shown.message = text;
+    shown.buttons = {"OK"};
+    shown.async = async;
+    hook.record.push_back(shown);
+    return true;
+}
+
+QMessageBox* NewMsgBox(const std::string& text) {
+    auto* box = new QMessageBox(QMessageBox::NoIcon, QCoreApplication::applicationName(), gui::Q(text),
+                                QMessageBox::Ok, FrontWidget());
+    box->setTextFormat(Qt::PlainText);
+    return box;
+}
+}  // namespace
+
+void MsgBox(const std::string& text) {
+    if (RecordedMsgBox(text, false)) return;
+    std::unique_ptr<QMessageBox> box(NewMsgBox(text));
     gui::NestedLoopScope nested;
-    box.exec();
+    box->exec();
 }
 
 AsyncResult<bool> MsgBoxAsync(const std::string& text) {
     AsyncResult<bool> result;
-    auto& hook = gui::Hook();
-    if (hook.installed) {
-        DialogTestHook::Shown shown;
-        shown.kind = DialogTestHook::Kind::MsgBox;
-        shown.message = text;
-        shown.buttons = {"OK"};
-        shown.async = true;
-        hook.record.push_back(shown);
+    if (RecordedMsgBox(text, true)) {
         result.Set(true);
         return result;
     }
-    auto* box = new QMessageBox(QMessageBox::NoIcon, QCoreApplication::applicationName(), gui::Q(text), QMessageBox::Ok, FrontWidget());
-    box->setTextFormat(Qt::PlainText);
+    auto* box = NewMsgBox(text);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(box, &QMessageBox::finished, qApp, [result]() mutable {
         QTimer::singleShot(0, qApp, [result]() mutable { result.Set(true); });
