@@ -79,12 +79,20 @@ fw::Ref<WindowMain> App::CurrentWindowMain() const {
 }
 
 void App::OpenCataloger(const fw::FolderItemRef& file) {
-    if (!file || !file->Exists()) return;
-    // A file that is not a readable settings document counts as missing: no window is made for it
-    // (one made and never shown would linger in the window list), and none is bound to it, so a later
-    // Save never overwrites a file that was not a settings file.
-    const fw::Ref<fw::XmlDocument> document = CatalogerSettingsFileMgrObj::LoadSettingsDocument(file);
-    if (!document) return;
+    OpenSettingsFile(file);
+}
+
+bool App::OpenSettingsFile(const fw::FolderItemRef& file) {
+    if (!file || !file->Exists()) return false;
+    // A file that is not a readable settings document gets no window (one made and never shown would
+    // linger in the window list), and none is bound to it, so a later Save never overwrites a file that
+    // was not a settings file. The user is told what it is instead of seeing nothing happen.
+    CatalogerSettingsFileMgrObj::LoadProblem problem;
+    const fw::Ref<fw::XmlDocument> document = CatalogerSettingsFileMgrObj::LoadSettingsDocument(file, &problem);
+    if (!document) {
+        CatalogerSettingsFileMgrObj::TellNotSettingsDocument(file, problem, CurrentWindowMain());
+        return false;
+    }
     OpeningScope opening;
     const fw::Ref<WindowMain> w = fw::Window::Make<WindowMain>();
     const auto fileMgr = w->CatalogerSettingsFileMgr();
@@ -94,6 +102,7 @@ void App::OpenCataloger(const fw::FolderItemRef& file) {
     w->setTitle(file->DisplayName());
     w->Show();
     w->setWindowNeedsSaving(false);
+    return true;
 }
 
 void App::NewCataloger() {
@@ -135,6 +144,14 @@ void App::Event_Open() {
 
 void App::Event_OpenDocument(fw::FolderItemRef item) {
     if (!item) return;
+    if (!item->Directory()) {
+        // Only a settings document makes a window; for anything else the user is told what it is.
+        CatalogerSettingsFileMgrObj::LoadProblem problem;
+        if (!CatalogerSettingsFileMgrObj::LoadSettingsDocument(item, &problem)) {
+            CatalogerSettingsFileMgrObj::TellNotSettingsDocument(item, problem, CurrentWindowMain());
+            return;
+        }
+    }
     const fw::Ref<WindowMain> w = fw::Window::Make<WindowMain>();
     if (item->Directory())
         w->CatalogerSettingsMgr()->DragAndDropFolder(item);
@@ -258,8 +275,9 @@ bool App::_WindowBringAllToFront_Action() {
 bool App::_FileOpenCataloger_Action() {
     const fw::FolderItemRef file = fw::GetOpenFolderItem(FileTypes1::All());
     if (!file) return false;
-    PreferencesMgr::AddRecentItem(file);
-    OpenCataloger(file);
+    // Only a file that opened as a settings document becomes a recent item: anything else would stay in
+    // Open Recent as an entry that never opens.
+    if (OpenSettingsFile(file)) PreferencesMgr::AddRecentItem(file);
     return true;
 }
 

@@ -83,7 +83,8 @@ public:
     void _ApplicationAddMenuHandlers();
 
     // ---- Cataloger windows ----
-    // Opens a settings file in a new cataloger window; a nil or missing file does nothing.
+    // Opens a settings file in a new cataloger window; a nil or missing file does nothing. A file that is
+    // not a settings document opens no window: a message says what it is.
     virtual void OpenCataloger(const fw::FolderItemRef& file);
     // Runs the help viewer on the help folder's start page.
     virtual void ShowHelp();
@@ -104,6 +105,9 @@ protected:
     virtual void DebugDumpCatalogers(const fw::Ref<fw::TextOutputStream>& stream);
 
 private:
+    // OpenCataloger's work; True when a window was opened on the file.
+    bool OpenSettingsFile(const fw::FolderItemRef& file);
+
     static App* current_;
 };
 

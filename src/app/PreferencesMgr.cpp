@@ -58,10 +58,11 @@ void AddRecentItem(const fw::FolderItemRef& file) {
 }
 
 void RemoveRecentItem(const fw::FolderItemRef& file) {
-    // Paths are compared as the framework compares text: ignoring letter case.
+    // Paths are compared byte for byte: file names on Linux are case-sensitive, so "Job.xml" and
+    // "job.xml" are two files and removing one must keep the other.
     const std::string path = file->AbsolutePath();
     for (size_t i = RecentItems.size(); i-- > 0;) {
-        if (XMLMgr::TextEquals(RecentItems[i]->AbsolutePath(), path)) RecentItems.erase(RecentItems.begin() + i);
+        if (RecentItems[i]->AbsolutePath() == path) RecentItems.erase(RecentItems.begin() + i);
     }
 }
 

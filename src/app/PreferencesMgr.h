@@ -44,7 +44,7 @@ extern std::vector<fw::FolderItemRef> RecentItems;
 
 // Appends file; when the list then holds more than 10 entries, removes the oldest one. No duplicate test.
 void AddRecentItem(const fw::FolderItemRef& file);
-// Removes every entry whose absolute path equals file's, ignoring case.
+// Removes every entry whose absolute path equals file's, byte for byte (Linux file names are case-sensitive).
 void RemoveRecentItem(const fw::FolderItemRef& file);
 // The list object itself (not a copy).
 std::vector<fw::FolderItemRef>& GetRecentItems();

@@ -3,6 +3,7 @@
 #include "app/App.h"
 #include "app/PreferencesMgr.h"
 #include "platform/gui/MessageDialog.h"
+#include "settings/CatalogerSettingsFileMgrObj.h"
 #include "window/WindowMain.h"
 
 RecentFileMenuItemObj::RecentFileMenuItemObj(const fw::FolderItemRef& f) {
@@ -15,7 +16,12 @@ void RecentFileMenuItemObj::Constructor(const fw::FolderItemRef& f) {
 }
 
 bool RecentFileMenuItemObj::Event_Action() {
-    if (RecentFile->Exists()) {
+    // What cannot be read as a file (it has gone, or something that is no regular file took its name:
+    // a folder, a FIFO, a socket) counts as missing; a readable file that is no settings document is
+    // told about by OpenCataloger.
+    CatalogerSettingsFileMgrObj::LoadProblem problem = CatalogerSettingsFileMgrObj::LoadProblem::Unreadable;
+    if (RecentFile->Exists()) CatalogerSettingsFileMgrObj::LoadSettingsDocument(RecentFile, &problem);
+    if (problem != CatalogerSettingsFileMgrObj::LoadProblem::Unreadable) {
         TheApp().OpenCataloger(RecentFile);
         return false;
     }

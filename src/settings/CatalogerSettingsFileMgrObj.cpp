@@ -10,6 +10,7 @@
 #include "platform/core/XmlDocument.h"
 #include "platform/core/XmlNode.h"
 #include "platform/gui/FileDialogs.h"
+#include "platform/gui/MessageDialog.h"
 #include "settings/CatalogerSettingsMgrObj.h"
 #include "settings/XMLMgr.h"
 #include "window/WindowMain.h"
@@ -62,6 +63,8 @@ fw::Ref<CatalogerSettingsMgrObj> CatalogerSettingsFileMgrObj::Settings() const {
 
 bool CatalogerSettingsFileMgrObj::SaveFile() {
     fw::Ref<WindowMain> window = ParentWindow();
+    const fw::FolderItemRef previousFile = CatalogerSettingsFile;
+    const fw::Ref<fw::XmlDocument> previousData = CatalogerSettingsFileData;
     if (!CatalogerSettingsFile) {
         // The title is proposed as it is, also when it already ends in ".xml".
         fw::FolderItemRef chosen = fw::GetSaveFolderItem("", window->Title() + ".xml");
@@ -73,10 +76,30 @@ bool CatalogerSettingsFileMgrObj::SaveFile() {
 
     // The text goes to a temporary file beside the settings file and replaces it only when every write
     // succeeded, so a failed save never leaves a half-written settings file behind.
+    std::string reason;
     fw::Ref<fw::TextOutputStream> stream = CatalogerSettingsFile->CreateTextFile();
-    if (!stream) throw fw::NilObjectException("The settings file cannot be created.");
-    stream->Write(CatalogerSettingsFileData->ToString());
-    if (!stream->Close()) throw fw::IOException("The settings file could not be written.");
+    if (!stream) {
+        reason = fw::TextOutputStream::LastError();
+    } else {
+        stream->Write(CatalogerSettingsFileData->ToString());
+        if (!stream->Close()) reason = stream->ErrorText();
+    }
+    if (stream.IsNil() || stream->Failed()) {
+        // Nothing was saved, and nothing of it may look saved: the window keeps the file and the document
+        // it had (Revert still means the settings last saved or loaded), its title and its modified mark.
+        // The user is told, and every other window's work goes on; a full disk or a vanished folder is
+        // no reason to end the program.
+        const fw::FolderItemRef failedFile = CatalogerSettingsFile;
+        CatalogerSettingsFile = previousFile;
+        CatalogerSettingsFileData = previousData;
+        fw::MessageDialog d;
+        d.Icon = 2;
+        d.Message = "The settings file \"" + failedFile->DisplayName() + "\" could not be saved.";
+        d.Explanation = failedFile->ShellPath() + ": " + (reason.empty() ? std::string("Unknown error") : reason) +
+                        ". The settings stay in the window, unsaved.";
+        d.ShowModalWithin(window);
+        return false;
+    }
 
     window->setWindowNeedsSaving(false);
     window->setTitle(CatalogerSettingsFile->DisplayName());
@@ -130,22 +153,44 @@ void CatalogerSettingsFileMgrObj::Revert() {
     ParentWindow()->setWindowNeedsSaving(false);
 }
 
-fw::Ref<fw::XmlDocument> CatalogerSettingsFileMgrObj::LoadSettingsDocument(const fw::FolderItemRef& file) {
+fw::Ref<fw::XmlDocument> CatalogerSettingsFileMgrObj::LoadSettingsDocument(const fw::FolderItemRef& file,
+                                                                          LoadProblem* problem) {
+    LoadProblem ignored;
+    LoadProblem& why = problem ? *problem : ignored;
+    why = LoadProblem::Unreadable;
     if (!file) return nullptr;
+    // Only a regular file opens (a FIFO, socket, device or folder is treated as missing, at once).
     fw::Ref<fw::TextInputStream> stream = file->OpenAsTextFile();
     if (!stream) return nullptr;
     auto document = fw::New<fw::XmlDocument>();
     try {
         std::string text = stream->ReadAll();
         stream->Close();
+        why = LoadProblem::NotXml;
         document->LoadXml(text);
     } catch (const fw::XmlException&) {
         return nullptr;  // not well-formed: treated as no settings document at all
     } catch (const fw::IOException&) {
+        why = LoadProblem::NotXml;
         return nullptr;  // could not be read whole (a read error, or far too large for a settings file)
     }
+    why = LoadProblem::NotSettings;
     if (!XMLMgr::GetRoot(kRootName, document)) return nullptr;
+    why = LoadProblem::None;
     return document;
+}
+
+void CatalogerSettingsFileMgrObj::TellNotSettingsDocument(const fw::FolderItemRef& file, LoadProblem problem,
+                                                          const fw::Ref<WindowMain>& window) {
+    fw::MessageDialog d;
+    d.Icon = 2;
+    d.Message = "\"" + (file ? file->DisplayName() : std::string()) + "\" is not a settings document.";
+    switch (problem) {
+        case LoadProblem::Unreadable: d.Explanation = "It cannot be read as a file."; break;
+        case LoadProblem::NotXml: d.Explanation = "It is not well-formed XML."; break;
+        default: d.Explanation = "It is an XML document, but holds no cataloger settings."; break;
+    }
+    d.ShowModalWithin(window);
 }
 
 // ---- Section writers ----------------------------------------------------------------------------------

@@ -43,10 +43,10 @@ public:
 
     // Writes the settings file, asking for a file first (save dialog, proposed name = window title +
     // ".xml") when none is set. Returns True when the file was written; False when the user cancelled the
-    // dialog (then nothing changed). Throws fw::NilObjectException when the file cannot be created and
-    // fw::IOException when writing it fails; either way the old file is left whole (the text goes to a
-    // temporary file that replaces it only after every write succeeded), and title, modified mark and
-    // recent items stay as they were.
+    // dialog (then nothing changed) or when the file could not be written. A failed save tells the user
+    // in a sheet of the window (the file and the system's reason) and throws nothing: the old file is left
+    // whole (the text goes to a temporary file that replaces it only after every write succeeded), and
+    // the window keeps its file, its document, title, modified mark and the recent items as they were.
     // On success: window not modified, titled with the file's displayed name, file added to the recent
     // items.
     virtual bool SaveFile();
@@ -64,10 +64,22 @@ public:
     // the window's modified mark. Only when both file and document are set.
     virtual void Revert();
 
+    // Why a file gave no settings document.
+    enum class LoadProblem {
+        None,
+        Unreadable,     // missing, not a regular file (a folder, FIFO, socket, device), or not readable
+        NotXml,         // not well-formed XML (or far too large for a settings file)
+        NotSettings,    // XML without a "Cataloger" root element
+    };
     // A settings document read from file: nil unless the file opens as text, parses as well-formed XML
     // and has a "Cataloger" root element. Never throws for a bad file; used by every opener so that a
-    // window is bound only to a real settings document.
-    static fw::Ref<fw::XmlDocument> LoadSettingsDocument(const fw::FolderItemRef& file);
+    // window is bound only to a real settings document. `problem`, when given, receives the reason.
+    static fw::Ref<fw::XmlDocument> LoadSettingsDocument(const fw::FolderItemRef& file,
+                                                         LoadProblem* problem = nullptr);
+    // Tells the user, in a sheet of `window` (or on its own without one), that `file` is not a settings
+    // document and why.
+    static void TellNotSettingsDocument(const fw::FolderItemRef& file, LoadProblem problem,
+                                        const fw::Ref<WindowMain>& window);
 
 private:
     // Section writers (named after the settings they get from the settings object).

@@ -9,7 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "FifoWatchdog.h"
 #include "TestMain.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+#include <cstring>
 #include "app/App.h"
 #include "app/HelpConfig.h"
 #include "app/PreferencesMgr.h"
@@ -82,6 +89,21 @@ private:
         if (!fileMgr->SaveFile()) return nullptr;
         w->Close();
         return fw::FolderItem::FromPath(path.toStdString());
+    }
+    static std::vector<std::string> RecentPaths() {
+        std::vector<std::string> paths;
+        for (const auto& item : PreferencesMgr::GetRecentItems()) paths.push_back(item->AbsolutePath());
+        return paths;
+    }
+    // A listening Unix socket at path; the descriptor stays open for the test's life.
+    static bool MakeSocket(const QString& path) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un addr {};
+        addr.sun_family = AF_UNIX;
+        const QByteArray p = QFile::encodeName(path);
+        if (fd < 0 || p.size() >= qsizetype(sizeof addr.sun_path)) return false;
+        std::memcpy(addr.sun_path, p.constData(), size_t(p.size()) + 1);
+        return bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(fd, 1) == 0;
     }
     int CatalogerWindowCount() const {
         int n = 0;
@@ -210,6 +232,25 @@ private slots:
         QVERIFY(PreferencesMgr::DefaultSettingsFile()->Delete());
     }
 
+    // Default settings that are no regular file are missing: the new cataloger starts from the starting
+    // values at once.
+    void newCatalogerWithDefaultsThatAreNoRegularFile() {
+        const std::string path = PreferencesMgr::DefaultSettingsFile()->AbsolutePath();
+        QCOMPARE(mkfifo(path.c_str(), 0644), 0);
+        CloseAll();
+        {
+            quarlin_test::FifoWatchdog watchdog({path});
+            QVERIFY(app_->HandleMenu("FileNewCataloger"));
+            QVERIFY2(!watchdog.Fired(), "the default-settings file was waited on");
+        }
+        const auto w = app_->CurrentWindowMain();
+        QVERIFY(w);
+        QVERIFY(!w->CatalogerSettingsMgr()->CO_DP_Owner);
+        QVERIFY(!w->Modified());
+        QVERIFY(!app_->Opening);
+        QCOMPARE(::unlink(path.c_str()), 0);
+    }
+
     void folderGivenToApplicationStartsRun() {
         fw::Date::SetNowForTesting(fw::Date::FromLocal(2009, 3, 7, 12).UnixSeconds());
         const auto photos = MakeFolder("Photos");
@@ -256,21 +297,94 @@ private slots:
         QCOMPARE(PreferencesMgr::GetRecentItems().size(), recentBefore);   // no recent item added
     }
 
-    void otherFileGivenToApplicationBindsNothing() {
-        const QByteArray content("\x89PNG not a settings document");
-        const auto file = WriteFile("picture.png", content);
-        app_->Event_OpenDocument(file);
+    // A file that is not a settings document, chosen in Open Cataloger, chosen in Open Recent or opened
+    // with the application (a drop), opens no window, binds nothing, is not added to the recent items,
+    // and the user is told what it is. Anything that cannot be read as a regular file is answered at
+    // once, without waiting on it; as a recent item it counts as missing (the removal question).
+    void fileThatIsNoSettingsDocumentIsToldAbout_data() {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("explanation");   // "" when the recent item counts as missing instead
+        const char* routes[] = {"Open Cataloger", "Open Recent", "drop"};
+        const std::pair<const char*, const char*> kinds[] = {
+            {"text file", "It is not well-formed XML."},
+            {"malformed XML", "It is not well-formed XML."},
+            {"other XML document", "It is an XML document, but holds no cataloger settings."},
+            {"FIFO", "It cannot be read as a file."},
+            {"socket", "It cannot be read as a file."},
+            {"link to /dev/zero", "It cannot be read as a file."},
+        };
+        for (const char* route : routes)
+            for (const auto& [kind, why] : kinds) {
+                const bool unreadable = QString(why).startsWith("It cannot");
+                const QString explanation = (QString(route) == "Open Recent" && unreadable) ? QString() : QString(why);
+                QTest::addRow("%s, %s", route, kind) << QString(route) << QString(kind) << explanation;
+            }
+    }
+    void fileThatIsNoSettingsDocumentIsToldAbout() {
+        QFETCH(QString, route);
+        QFETCH(QString, kind);
+        QFETCH(QString, explanation);
+        const QString name = QString("other-%1-%2.xml").arg(route, kind).replace(' ', '-').replace('/', '-');
+        const QString path = dir_.path() + "/" + name;
+        const QString fifo = dir_.path() + "/" + name + ".fifo";
+        QVERIFY(mkfifo(fifo.toStdString().c_str(), 0644) == 0);
+        const QByteArray text = kind == "text file"             ? QByteArray("\x89PNG not a settings document")
+                                : kind == "malformed XML"       ? QByteArray("<Cataloger><FolderOptions>")
+                                : kind == "other XML document"  ? QByteArray("<preferences><open_most_recent>True"
+                                                                             "</open_most_recent></preferences>")
+                                                                : QByteArray();
+        if (!text.isEmpty()) QVERIFY(WriteFile(name, text));
+        if (kind == "FIFO") QVERIFY(QFile::rename(fifo, path));
+        if (kind == "socket") QVERIFY(MakeSocket(path));
+        if (kind == "link to /dev/zero") QVERIFY(QFile::link("/dev/zero", path));
+        const auto file = fw::FolderItem::FromPath(path.toStdString());
+        QVERIFY(file->Exists());
+
+        CloseAll();
+        const auto keeper = fw::Window::Make<WindowMain>();   // the front cataloger window
+        keeper->Show();
+        PreferencesMgr::ClearRecentItems();
+        if (route == "Open Recent") PreferencesMgr::AddRecentItem(file);
+        const std::vector<std::string> recentBefore = RecentPaths();
+        fw::DialogTestHook::ClearRecord();
+        {
+            quarlin_test::FifoWatchdog watchdog({path.toStdString(), fifo.toStdString()});
+            if (route == "Open Cataloger") {
+                fw::DialogTestHook::AnswerPath(path.toStdString());
+                QVERIFY(app_->HandleMenu("FileOpenCataloger"));
+            } else if (route == "Open Recent") {
+                fw::DialogTestHook::AnswerButton(fw::DialogTestHook::CancelButton);   // for a removal question
+                app_->Event_EnableMenuItems();
+                QVERIFY(!FileOpenRecent()->Item(0)->Event_Action());
+            } else {
+                app_->Event_OpenDocument(file);
+            }
+            QVERIFY2(!watchdog.Fired(), "the file was waited on");
+        }
         QVERIFY(!app_->Opening);
-        QCOMPARE(CatalogerWindowCount(), 1);
-        const auto w = app_->CurrentWindowMain();
-        QVERIFY(w->CatalogerSettingsFileMgr()->CatalogerSettingsFile.IsNil());
-        QVERIFY(QString::fromStdString(w->Title()).startsWith("Untitled"));
-        QVERIFY(!w->Modified());
-        QFile f(QString::fromStdString(file->AbsolutePath()));
-        QVERIFY(f.open(QIODevice::ReadOnly));
-        QCOMPARE(f.readAll(), content);
+        QCOMPARE(app_->WindowCount(), 1);
+        QCOMPARE(app_->Window(0).get(), static_cast<fw::Window*>(keeper.get()));
+        QVERIFY(keeper->CatalogerSettingsFileMgr()->CatalogerSettingsFile.IsNil());
+        QCOMPARE(RecentPaths(), recentBefore);
+        const auto& record = fw::DialogTestHook::Record();
+        QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MessageDialog), 1);
+        const auto shown = record.back();
+        QCOMPARE(shown.windowTitle, keeper->Title());   // a sheet of the front cataloger window
+        if (explanation.isEmpty()) {
+            QVERIFY(shown.message.find("either has been moved or no longer exists") != std::string::npos);
+        } else {
+            QCOMPARE(shown.message, "\"" + name.toStdString() + "\" is not a settings document.");
+            QCOMPARE(shown.explanation, explanation.toStdString());
+        }
+        if (!text.isEmpty()) {   // the file itself is left as it was
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), text);
+        }
+        PreferencesMgr::ClearRecentItems();
         app_->Event_OpenDocument(nullptr);   // nothing at all
-        QCOMPARE(CatalogerWindowCount(), 1);
+        QCOMPARE(app_->WindowCount(), 1);
     }
 
     void openCatalogerTwiceGivesTwoBoundWindows() {

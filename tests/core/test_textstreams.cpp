@@ -1,5 +1,7 @@
-// Text files: atomic replacement (the old file survives every failure), permissions, buffering, append,
-// and reading whole files and lines.
+// Text files: atomic replacement (the old file survives every failure, and leaves no temporary file),
+// writing through symbolic links (the link stays, its target is replaced in the target's folder),
+// never replacing what is not a regular file, the file-size limit, permissions, buffering, append, and
+// reading whole files and lines, regular files only and without waiting.
 
 #include "TestMain.h"
 
@@ -9,12 +11,19 @@
 #include "platform/core/TextOutputStream.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -55,6 +64,49 @@ mode_t ModeOf(const std::string& path) {
     struct stat st {};
     stat(path.c_str(), &st);
     return st.st_mode & 07777;
+}
+
+bool IsLink(const std::string& path) {
+    struct stat st {};
+    return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+std::string LinkText(const std::string& path) {
+    char buf[4096];
+    const ssize_t n = readlink(path.c_str(), buf, sizeof buf);
+    return n < 0 ? std::string() : std::string(buf, static_cast<size_t>(n));
+}
+
+// The temporary files a folder holds (a replacement in progress or one left behind).
+std::vector<std::string> TempFiles(const std::string& folder) {
+    std::vector<std::string> found;
+    for (const std::string& n : Entries(folder))
+        if (n.find(".tmp-") != std::string::npos) found.push_back(n);
+    return found;
+}
+
+// A listening Unix socket at path (the descriptor stays open for the test's life).
+bool MakeSocket(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    if (path.size() >= sizeof addr.sun_path) return false;
+    std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+    return bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(fd, 1) == 0;
+}
+
+// Runs `call`, which must not wait on the FIFO at `fifo`. When it is still running after a generous
+// while it is waiting there: the FIFO's other end is opened to let it go, and the answer is False.
+bool EndsWithoutWaiting(const std::function<void()>& call, const std::string& fifo) {
+    auto done = std::async(std::launch::async, call);
+    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return true;
+    const int a = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    const int b = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    done.wait();
+    if (a >= 0) ::close(a);
+    if (b >= 0) ::close(b);
+    return false;
 }
 
 } // namespace
@@ -131,10 +183,7 @@ private slots:
         const std::string folder = freshFolder();
         const std::string path = folder + "/catalog.txt";
         WriteFile(path, "good catalog");
-        // Make writes fail past 64 KiB (EFBIG) without killing the process.
-        struct sigaction ignore {}, old {};
-        ignore.sa_handler = SIG_IGN;
-        sigaction(SIGXFSZ, &ignore, &old);
+        // Writes fail past 64 KiB (EFBIG). The layer ignores SIGXFSZ, so the limit does not end the process.
         struct rlimit saved {};
         getrlimit(RLIMIT_FSIZE, &saved);
         struct rlimit small = saved;
@@ -142,22 +191,46 @@ private slots:
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
         auto s = TextOutputStream::Create(path);
         QVERIFY(s);
-        for (int i = 0; i < 1000; ++i) s->WriteLine(std::string(3000, 'q'));
+        bool failedAtOnce = false;
+        std::vector<std::string> tempsAfterFailure = {"(never failed)"};
+        for (int i = 0; i < 1000; ++i) {
+            s->WriteLine(std::string(3000, 'q'));
+            if (s->Failed() && !failedAtOnce) {
+                failedAtOnce = true;
+                tempsAfterFailure = TempFiles(folder);   // before Close, while the stream still lives
+            }
+        }
         const bool closed = s->Close();
+        const bool whole = TextOutputStream::WriteWholeFile(path, std::string(200000, 'w'));
         setrlimit(RLIMIT_FSIZE, &saved);
-        sigaction(SIGXFSZ, &old, nullptr);
+        QVERIFY(failedAtOnce);
+        QCOMPARE(tempsAfterFailure, std::vector<std::string>{});   // gone at the failure itself
         QVERIFY(!closed);
         QVERIFY(s->Failed());
+        QCOMPARE(s->ErrorText(), std::string(strerror(EFBIG)));
         QCOMPARE(ReadFile(path), std::string("good catalog"));
         QCOMPARE(Entries(folder), std::vector<std::string>{"catalog.txt"});
         // WriteWholeFile reports the same kind of failure.
-        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
-        sigaction(SIGXFSZ, &ignore, &old);
-        const bool whole = TextOutputStream::WriteWholeFile(path, std::string(200000, 'w'));
-        setrlimit(RLIMIT_FSIZE, &saved);
-        sigaction(SIGXFSZ, &old, nullptr);
         QVERIFY(!whole);
         QCOMPARE(ReadFile(path), std::string("good catalog"));
+        QCOMPARE(Entries(folder), std::vector<std::string>{"catalog.txt"});
+    }
+
+    void createTellsWhyItGaveNothing_data() {
+        QTest::addColumn<std::string>("name");
+        QTest::addColumn<int>("error");
+        QTest::newRow("folder missing") << std::string("missing/x.txt") << ENOENT;
+        QTest::newRow("parent is a file") << std::string("file/x.txt") << ENOTDIR;
+        QTest::newRow("a folder in the way") << std::string("adir") << EISDIR;
+    }
+    void createTellsWhyItGaveNothing() {
+        QFETCH(std::string, name);
+        QFETCH(int, error);
+        const std::string folder = freshFolder();
+        WriteFile(folder + "/file", "f");
+        QCOMPARE(mkdir((folder + "/adir").c_str(), 0755), 0);
+        QVERIFY(TextOutputStream::Create(folder + "/" + name).IsNil());
+        QCOMPARE(TextOutputStream::LastError(), std::string(strerror(error)));
     }
 
     void refusesFoldersAndMissingFolders() {
@@ -253,14 +326,165 @@ private slots:
         QVERIFY(FolderItem::FromPath(folder + "/nope")->OpenAsTextFile().IsNil());
     }
 
-    void createReplacesALinkNotItsTarget() {
+    // Only a regular file is read; anything else is answered as missing, without waiting on it.
+    void openTreatsWhatIsNoRegularFileAsMissing_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"FIFO", "link to a FIFO", "socket", "folder", "link to /dev/zero", "/dev/null"})
+            QTest::newRow(kind) << QString(kind);
+    }
+    void openTreatsWhatIsNoRegularFileAsMissing() {
+        QFETCH(QString, kind);
         const std::string folder = freshFolder();
-        WriteFile(folder + "/target", "target stays");
-        QCOMPARE(symlink("target", (folder + "/link").c_str()), 0);
-        QVERIFY(TextOutputStream::WriteWholeFile(folder + "/link", "replaced"));
-        QCOMPARE(ReadFile(folder + "/target"), std::string("target stays"));
-        QCOMPARE(ReadFile(folder + "/link"), std::string("replaced"));
-        QVERIFY(!FolderItem::FromPath(folder + "/link")->IsAlias());
+        const std::string fifo = folder + "/fifo";
+        QCOMPARE(mkfifo(fifo.c_str(), 0644), 0);
+        std::string path = folder + "/doc";
+        if (kind == "FIFO") path = fifo;
+        else if (kind == "link to a FIFO") QCOMPARE(symlink("fifo", path.c_str()), 0);
+        else if (kind == "socket") QVERIFY(MakeSocket(path));
+        else if (kind == "folder") QCOMPARE(mkdir(path.c_str(), 0755), 0);
+        else if (kind == "link to /dev/zero") QCOMPARE(symlink("/dev/zero", path.c_str()), 0);
+        else path = "/dev/null";
+        bool opened = true;
+        QVERIFY(EndsWithoutWaiting([&] { opened = !TextInputStream::Open(path).IsNil(); }, fifo));
+        QVERIFY(!opened);
+        QVERIFY(FolderItem::FromPath(path)->OpenAsTextFile().IsNil());
+        // A link to a regular file is that file.
+        WriteFile(folder + "/real", "content");
+        QCOMPARE(symlink("real", (folder + "/tolink").c_str()), 0);
+        auto in = TextInputStream::Open(folder + "/tolink");
+        QVERIFY(in);
+        QCOMPARE(in->ReadAll(), std::string("content"));
+    }
+
+    // Every way a path can stand for the file written: the link stays a link (same text), the file it
+    // leads to gets the new content, replaced through a temporary file in that file's own folder, and
+    // no temporary file is left anywhere.
+    void writeThroughLinks_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<std::string>("linkText");   // "" when the path is no link
+        QTest::addColumn<std::string>("written");    // the file that gets the text, relative to the case
+        QTest::newRow("missing") << "missing" << std::string() << std::string("here/doc");
+        QTest::newRow("regular file") << "regular" << std::string() << std::string("here/doc");
+        QTest::newRow("link to a file") << "link" << std::string("target") << std::string("here/target");
+        QTest::newRow("link to a link") << "link" << std::string("second") << std::string("here/target");
+        QTest::newRow("dangling link") << "link" << std::string("made-by-write") << std::string("here/made-by-write");
+        QTest::newRow("link into another folder") << "link" << std::string("../there/target")
+                                                  << std::string("there/target");
+        QTest::newRow("absolute link into another folder") << "link" << std::string("ABS/there/target")
+                                                           << std::string("there/target");
+        QTest::newRow("dangling link into another folder") << "link" << std::string("../there/new")
+                                                           << std::string("there/new");
+    }
+    void writeThroughLinks() {
+        QFETCH(QString, kind);
+        QFETCH(std::string, linkText);
+        QFETCH(std::string, written);
+        const std::string root = freshFolder();
+        const std::string here = root + "/here";
+        const std::string there = root + "/there";
+        QCOMPARE(mkdir(here.c_str(), 0755), 0);
+        QCOMPARE(mkdir(there.c_str(), 0755), 0);
+        WriteFile(here + "/target", "old here");
+        WriteFile(there + "/target", "old there");
+        QCOMPARE(chmod((here + "/target").c_str(), 0600), 0);
+        QCOMPARE(chmod((there + "/target").c_str(), 0640), 0);
+        QCOMPARE(symlink("target", (here + "/second").c_str()), 0);
+        const std::string path = here + "/doc";
+        if (kind == "regular") WriteFile(path, "old doc");
+        if (kind == "link") {
+            std::string text = linkText;
+            if (text.compare(0, 3, "ABS") == 0) text = root + text.substr(3);
+            linkText = text;
+            QCOMPARE(symlink(text.c_str(), path.c_str()), 0);
+        }
+        const std::string target = root + "/" + written;
+        const bool existed = access(target.c_str(), F_OK) == 0;
+        const mode_t oldMode = existed ? ModeOf(target) : mode_t(0644);
+        const std::string targetFolder = target.substr(0, target.rfind('/'));
+
+        auto s = FolderItem::FromPath(path)->CreateTextFile();
+        QVERIFY(s);
+        s->Write("new text");
+        // The replacement is made beside the file it replaces, so the rename stays in one folder.
+        QCOMPARE(TempFiles(targetFolder).size(), size_t(1));
+        if (targetFolder != here) QVERIFY(TempFiles(here).empty());
+        QVERIFY(s->Close());
+
+        QCOMPARE(ReadFile(target), std::string("new text"));
+        QCOMPARE(ModeOf(target), oldMode);
+        QVERIFY(!IsLink(target));
+        if (!linkText.empty()) {
+            QVERIFY(IsLink(path));
+            QCOMPARE(LinkText(path), linkText);
+            QVERIFY(IsLink(here + "/second"));
+        }
+        if (written != "here/target") QCOMPARE(ReadFile(here + "/target"), std::string("old here"));
+        if (written != "there/target") QCOMPARE(ReadFile(there + "/target"), std::string("old there"));
+        QVERIFY(TempFiles(here).empty());
+        QVERIFY(TempFiles(there).empty());
+    }
+
+    // Appending goes through a link to its target, and never waits on a FIFO.
+    void appendThroughALinkAndNeverToAFifo() {
+        const std::string folder = freshFolder();
+        WriteFile(folder + "/log", "one\n");
+        QCOMPARE(symlink("log", (folder + "/link").c_str()), 0);
+        auto s = TextOutputStream::Append(folder + "/link");
+        QVERIFY(s);
+        s->Write("two\n");
+        QVERIFY(s->Close());
+        QCOMPARE(ReadFile(folder + "/log"), std::string("one\ntwo\n"));
+        QVERIFY(IsLink(folder + "/link"));
+
+        const std::string fifo = folder + "/fifo";
+        QCOMPARE(mkfifo(fifo.c_str(), 0644), 0);
+        bool opened = true;
+        QVERIFY(EndsWithoutWaiting([&] { opened = !TextOutputStream::Append(fifo).IsNil(); }, fifo));
+        QVERIFY(!opened);
+    }
+
+    // What is not a regular file is never replaced, also when a link leads to it.
+    void createNeverReplacesWhatIsNoRegularFile_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"folder", "link to a folder", "FIFO", "link to a FIFO", "socket", "link to /dev/null",
+                                 "link loop"})
+            QTest::newRow(kind) << QString(kind);
+    }
+    void createNeverReplacesWhatIsNoRegularFile() {
+        QFETCH(QString, kind);
+        const std::string folder = freshFolder();
+        const std::string path = folder + "/doc";
+        QCOMPARE(mkdir((folder + "/adir").c_str(), 0755), 0);
+        QCOMPARE(mkfifo((folder + "/fifo").c_str(), 0644), 0);
+        mode_t expectedType = S_IFLNK;
+        if (kind == "folder") {
+            QCOMPARE(mkdir(path.c_str(), 0755), 0);
+            expectedType = S_IFDIR;
+        } else if (kind == "link to a folder") {
+            QCOMPARE(symlink("adir", path.c_str()), 0);
+        } else if (kind == "FIFO") {
+            QCOMPARE(mkfifo(path.c_str(), 0644), 0);
+            expectedType = S_IFIFO;
+        } else if (kind == "link to a FIFO") {
+            QCOMPARE(symlink("fifo", path.c_str()), 0);
+        } else if (kind == "socket") {
+            QVERIFY(MakeSocket(path));
+            expectedType = S_IFSOCK;
+        } else if (kind == "link to /dev/null") {
+            QCOMPARE(symlink("/dev/null", path.c_str()), 0);
+        } else {
+            QCOMPARE(symlink("loop", path.c_str()), 0);
+            QCOMPARE(symlink("doc", (folder + "/loop").c_str()), 0);
+        }
+        QVERIFY(TextOutputStream::Create(path).IsNil());
+        QVERIFY(!TextOutputStream::LastError().empty());
+        struct stat st {};
+        QCOMPARE(lstat(path.c_str(), &st), 0);
+        QCOMPARE(st.st_mode & S_IFMT, expectedType);
+        QVERIFY(lstat("/dev/null", &st) == 0 && S_ISCHR(st.st_mode));
+        QVERIFY(lstat((folder + "/adir").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
+        QVERIFY(lstat((folder + "/fifo").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+        QVERIFY(TempFiles(folder).empty());
     }
 };
 

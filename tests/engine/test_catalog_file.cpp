@@ -6,6 +6,11 @@
 #include "TestMain.h"
 
 #include "EngineTestSupport.h"
+
+#include <QTimer>
+
+#include <sys/resource.h>
+
 #include "platform/gui/Desktop.h"
 #include "window/WindowViewText.h"
 
@@ -515,6 +520,87 @@ private slots:
         QCOMPARE(log.find("Collecting catalog data for writing"), log.rfind("Collecting catalog data for writing"));
         QVERIFY(!s.CatalogerRunning);
         CloseSharedTextWindows();
+    }
+
+    // Under a file-size limit (a full disk as the process sees it) the catalog write fails like any other:
+    // the process goes on, the run takes the text-window fall-back, the older catalog stays, and the
+    // temporary file is gone before the fall-back window opens, not only when the run has ended.
+    void aWritePastTheFileSizeLimitTakesTheFallBack() {
+        Tree tree;
+        // Enough text that the catalog reaches the disk before it is closed (more than one buffer).
+        const std::string longName(200, 'n');
+        for (int i = 0; i < 3000; ++i) tree.File(longName + std::to_string(i), "");
+        Tree save;
+        save.File("catalog.txt", "the older catalog\n");
+        CloseSharedTextWindows();
+        auto w = MakeWindow(tree.Root(), save.Root());
+        SetProperties(*w->CatalogerSettingsMgr(), "Name,Path");
+        const QDir saveDir(QString::fromStdString(save.Root()));
+        const auto temps = [&saveDir] { return saveDir.entryList({"*.tmp-*"}, QDir::Files | QDir::Hidden); };
+
+        // While the run goes on, each turn of the event loop looks at the save folder once the fall-back
+        // window is open.
+        QStringList seenWhileFallingBack;
+        bool fallBackSeen = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (CountOpen<WindowViewText>() == 0) return;
+            fallBackSeen = true;
+            seenWhileFallingBack += temps();
+        });
+        watch.start(0);
+
+        struct rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit small = saved;
+        small.rlim_cur = 64 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        auto run = std::make_shared<CatalogerObj>();
+        run->Constructor(w);
+        run->Run();
+        const bool ended = fw::WaitForThread(run, 120000);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        watch.stop();
+
+        QVERIFY(ended);
+        QVERIFY(run->Finished());
+        QVERIFY(fallBackSeen);
+        QCOMPARE(seenWhileFallingBack, QStringList());
+        QCOMPARE(temps(), QStringList());
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")), std::string("the older catalog\n"));
+        QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MsgBox), 1);
+        const std::string shown = WindowViewText::Shared()->Control<fw::TextArea>("EditField1")->Text();
+        QVERIFY(shown.find(longName + "2999\t") != std::string::npos);
+        QVERIFY(!w->CatalogerSettingsMgr()->CatalogerRunning);
+        CloseSharedTextWindows();
+    }
+
+    // A catalog and a status log kept as symbolic links stay links: the files they lead to are replaced,
+    // in their own folder, and a dangling link's target is created.
+    void catalogAndStatusLogAreWrittenThroughLinks() {
+        Tree tree;
+        tree.Folder("Photos");
+        tree.File("Photos/p.jpg", "jpg");
+        Tree save;
+        save.Folder("kept");
+        save.File("kept/catalog.txt", "the older catalog\n");
+        save.Link("Photos_Catalog.txt", "kept/catalog.txt");
+        const fw::Date today;
+        const std::string logName = "Photos_StatusLog_" + std::to_string(today.Year()) + "_" +
+                                    std::to_string(today.Month()) + "_" + std::to_string(today.Day()) + ".txt";
+        save.Link(logName, "kept/new-log.txt");   // dangling
+        auto w = MakeWindow(tree.Path("Photos"), save.Root(), "Photos_Catalog.txt");
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, "Name");
+        s.FO_01_SaveMetadata = 2;
+        s.FO_01_SaveStatusLog = 1;
+        RunToEnd(w);
+        QVERIFY(QFileInfo(QString::fromStdString(save.Path("Photos_Catalog.txt"))).isSymLink());
+        QVERIFY(QFileInfo(QString::fromStdString(save.Path(logName))).isSymLink());
+        QCOMPARE(ReadWhole(save.Path("kept/catalog.txt")), std::string("Name\t\np.jpg\t\n"));
+        QCOMPARE(ReadWhole(save.Path("kept/new-log.txt")), StatusLog(w) + "\n");
+        const QStringList hidden = QDir(QString::fromStdString(save.Path("kept"))).entryList(QDir::Files | QDir::Hidden);
+        QCOMPARE(hidden, (QStringList{"catalog.txt", "new-log.txt"}));
     }
 
     void statusLogModesThatKeepNoLog_data() {

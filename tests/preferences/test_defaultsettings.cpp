@@ -1,7 +1,13 @@
-// The default-settings file: written from the front cataloger window's settings, applied to the front
-// window's own settings object and controls, and a file that is missing or not a settings document.
+// The default-settings file: written from the front cataloger window's settings (as well-formed XML,
+// also through a symbolic link), applied to the front window's own settings object and controls, and a
+// file that is missing, not a settings document, or no regular file at all.
 
+#include "FifoWatchdog.h"
+#include "StrictXml.h"
 #include "TestMain.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -142,11 +148,17 @@ private slots:
         QTest::newRow("not well-formed") << QByteArray("<Cataloger><FileOptions><Beep>True</Beep></Cataloger>");
         QTest::newRow("empty") << QByteArray("");
         QTest::newRow("another root") << QByteArray("<preferences><FileOptions><Beep>True</Beep></FileOptions></preferences>");
+        QTest::newRow("a FIFO") << QByteArray("<fifo>");
+        QTest::newRow("a link to /dev/zero") << QByteArray("<zero>");
     }
     void restoreWithoutUsableFileLeavesTheWindow() {
         QFETCH(QByteArray, content);
         if (content == "<folder>")
             QVERIFY(QDir().mkpath(DefaultsPath()));
+        else if (content == "<fifo>")
+            QCOMPARE(mkfifo(DefaultsPath().toStdString().c_str(), 0644), 0);
+        else if (content == "<zero>")
+            QVERIFY(QFile::link("/dev/zero", DefaultsPath()));
         else if (content != "<none>")
             WriteText(DefaultsPath(), content.toStdString());
 
@@ -157,11 +169,53 @@ private slots:
         }
         w->setWindowNeedsSaving(false);
         const Dump before = DumpSettings(*w->CatalogerSettingsMgr());
-        PreferencesMgr::ReadDefaultSettings();
+        {
+            quarlin_test::FifoWatchdog watchdog({DefaultsPath().toStdString()});
+            PreferencesMgr::ReadDefaultSettings();
+            QVERIFY2(!watchdog.Fired(), "the default-settings file was waited on");
+        }
         QCOMPARE_DUMPS(DumpSettings(*w->CatalogerSettingsMgr()), before);
         QCOMPARE(w->CO_DP_OwnerCheck()->Value(), true);
         QVERIFY(!w->WindowNeedsSaving());
         if (content == "<folder>") QVERIFY(QDir().rmdir(DefaultsPath()));
+        if (content == "<fifo>" || content == "<zero>") QVERIFY(QFile::remove(DefaultsPath()));
+    }
+
+    // Saved from a window whose start folder's name is not UTF-8 (saving the catalog in it), the file is
+    // well-formed XML that a strict parser reads, and restoring it gives the same names back.
+    void defaultsWithAnyNameAreWellFormedAndReadBack() {
+        const std::string folderPath = dir_.path().toStdString() + "/caf\xE9";
+        QCOMPARE(mkdir(folderPath.c_str(), 0755), 0);
+        auto w = Window();
+        auto s = w->CatalogerSettingsMgr();
+        const fw::FolderItemRef start = fw::FolderItem::FromPath(folderPath);
+        s->FO_StartLocation = start;
+        s->FO_SaveCatalogInStartFolder = true;
+        s->FO_SaveLocation = start;
+        s->FO_SaveLocationName = s->CreateCatalogFileName();
+        PreferencesMgr::SaveDefaultSettings();
+        QCOMPARE(quarlin_test::StrictXmlError(ReadText(DefaultsPath())), QString());
+
+        auto other = Window();
+        PreferencesMgr::ReadDefaultSettings();
+        QCOMPARE(other->CatalogerSettingsMgr()->FO_SaveLocationName, s->FO_SaveLocationName);
+        QCOMPARE(F(other->CatalogerSettingsMgr()->FO_StartLocation), F(start));
+        QVERIFY(fw::FolderItem::FromPath(folderPath)->Delete());
+    }
+
+    // The default-settings file kept as a link stays a link; its target gets the settings.
+    void defaultsThroughALinkKeepTheLink() {
+        QVERIFY(QDir().mkpath(Path("dotfiles")));
+        QVERIFY(QFile::link(Path("dotfiles/defaults.xml"), DefaultsPath()));   // dangling at first
+        auto w = Window();
+        w->CatalogerSettingsMgr()->LevelStart = 4;
+        PreferencesMgr::SaveDefaultSettings();
+        w->CatalogerSettingsMgr()->LevelStart = 5;
+        PreferencesMgr::SaveDefaultSettings();
+        QVERIFY(QFileInfo(DefaultsPath()).isSymLink());
+        QVERIFY(ReadText(Path("dotfiles/defaults.xml")).find("<LevelStart>5</LevelStart>") != std::string::npos);
+        QCOMPARE(QDir(Path("dotfiles")).entryList(QDir::Files | QDir::Hidden), QStringList{"defaults.xml"});
+        QVERIFY(QFile::remove(DefaultsPath()));
     }
 
     void saveThenReadRunsBothHalves() {

@@ -1,8 +1,16 @@
 // The global preferences file and the recent-items list: where the file lives, what a save writes, the
-// reader's order (it stops at the first missing element), the ten-item limit, and files that are
-// missing, malformed or not writable.
+// reader's order (it stops at the first missing element), the ten-item limit, paths compared byte for
+// byte, and files that are missing, malformed, not writable, no regular file, or a symbolic link.
 
+#include "FifoWatchdog.h"
+#include "StrictXml.h"
 #include "TestMain.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+
+#include <cstring>
 
 #include <QDir>
 #include <QFile>
@@ -115,6 +123,7 @@ private slots:
         const std::string text = ReadText(PreferencesPath());
         // Written in one piece: no line ending added after the document.
         QVERIFY(!text.empty() && text.back() == '>');
+        QCOMPARE(quarlin_test::StrictXmlError(text), QString());
         auto doc = fw::New<fw::XmlDocument>(text);
         fw::XmlNodeRef root = doc->DocumentElement();
         QCOMPARE(root->Name(), std::string("preferences"));
@@ -367,12 +376,86 @@ private slots:
         PreferencesMgr::AddRecentItem(r2_);
         PreferencesMgr::AddRecentItem(r1_);
         PreferencesMgr::AddRecentItem(r3_);
-        // The path is compared ignoring letter case.
-        std::string path = r1_->AbsolutePath();
-        path.replace(path.size() - 7, 3, "ONE");
-        PreferencesMgr::RemoveRecentItem(fw::FolderItem::FromPath(path));
+        PreferencesMgr::RemoveRecentItem(fw::FolderItem::FromPath(r1_->AbsolutePath()));
         const std::vector<std::string> expected = {r2_->AbsolutePath(), r3_->AbsolutePath()};
         QCOMPARE(Paths(PreferencesMgr::GetRecentItems()), expected);
+    }
+
+    // File names are case-sensitive: "Job.xml" and "job.xml" are two files, and removing one keeps the other.
+    void removeComparesPathsByteForByte() {
+        const auto upper = MakeFile("Job.xml");
+        const auto lower = MakeFile("job.xml");
+        PreferencesMgr::AddRecentItem(upper);
+        PreferencesMgr::AddRecentItem(lower);
+        PreferencesMgr::AddRecentItem(upper);
+        PreferencesMgr::RemoveRecentItem(fw::FolderItem::FromPath((dir_.path() + "/JOB.xml").toStdString()));
+        QCOMPARE(PreferencesMgr::GetRecentItems().size(), size_t(3));
+        PreferencesMgr::RemoveRecentItem(upper);
+        QCOMPARE(Paths(PreferencesMgr::GetRecentItems()), std::vector<std::string>{lower->AbsolutePath()});
+    }
+
+    // A preferences file that is no regular file is read as missing, at once, and never replaced.
+    void preferencesFileThatIsNoRegularFileIsMissing_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"FIFO", "socket", "folder", "link to /dev/zero"}) QTest::newRow(kind) << QString(kind);
+    }
+    void preferencesFileThatIsNoRegularFileIsMissing() {
+        QFETCH(QString, kind);
+        const std::string path = PreferencesPath().toStdString();
+        mode_t type = S_IFLNK;
+        if (kind == "FIFO") {
+            QCOMPARE(mkfifo(path.c_str(), 0644), 0);
+            type = S_IFIFO;
+        } else if (kind == "socket") {
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un addr {};
+            addr.sun_family = AF_UNIX;
+            QVERIFY(fd >= 0 && path.size() < sizeof addr.sun_path);
+            std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
+            QCOMPARE(bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+            type = S_IFSOCK;
+        } else if (kind == "folder") {
+            QCOMPARE(mkdir(path.c_str(), 0755), 0);
+            type = S_IFDIR;
+        } else {
+            QCOMPARE(symlink("/dev/zero", path.c_str()), 0);
+        }
+        PreferencesMgr::QuitWhenCatalogerFinished = true;
+        PreferencesMgr::AddRecentItem(r1_);
+        {
+            quarlin_test::FifoWatchdog watchdog({path});
+            PreferencesMgr::ReadGlobalPreferences();
+            PreferencesMgr::SaveGlobalPreferences();
+            QVERIFY2(!watchdog.Fired(), "the preferences file was waited on");
+        }
+        QCOMPARE(PreferencesMgr::QuitWhenCatalogerFinished, true);
+        QCOMPARE(Paths(PreferencesMgr::GetRecentItems()), std::vector<std::string>{r1_->AbsolutePath()});
+        struct stat st {};
+        QCOMPARE(lstat(path.c_str(), &st), 0);
+        QCOMPARE(st.st_mode & S_IFMT, type);
+        QVERIFY(lstat("/dev/zero", &st) == 0 && S_ISCHR(st.st_mode));
+        if (kind == "folder") QVERIFY(QDir().rmdir(PreferencesPath()));
+        else QVERIFY(QFile::remove(PreferencesPath()));
+    }
+
+    // A preferences file kept as a link (dotfiles in a repository) stays a link; the save replaces its
+    // target, and a dangling link's target is created.
+    void saveThroughALinkKeepsTheLink() {
+        QVERIFY(QDir().mkpath(dir_.path() + "/dotfiles"));
+        const QString target = dir_.path() + "/dotfiles/quarlin-preferences";
+        QVERIFY(QFile::link(target, PreferencesPath()));   // dangling at first
+        PreferencesMgr::OpenMostRecentOnStartup = true;
+        PreferencesMgr::SaveGlobalPreferences();
+        QVERIFY(QFileInfo(PreferencesPath()).isSymLink());
+        QVERIFY(ReadText(target).find("<open_most_recent>True</open_most_recent>") != std::string::npos);
+        PreferencesMgr::OpenMostRecentOnStartup = false;
+        PreferencesMgr::SaveGlobalPreferences();
+        QVERIFY(QFileInfo(PreferencesPath()).isSymLink());
+        QCOMPARE(QFile::symLinkTarget(PreferencesPath()), target);
+        QVERIFY(ReadText(target).find("<open_most_recent>False</open_most_recent>") != std::string::npos);
+        QCOMPARE(QDir(ConfigDir()).entryList({"*.tmp-*"}, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(QDir(dir_.path() + "/dotfiles").entryList({"*.tmp-*"}, QDir::Files | QDir::Hidden), QStringList());
+        QVERIFY(QFile::remove(PreferencesPath()));
     }
 
     void clearThenSaveWritesAnEmptyList() {

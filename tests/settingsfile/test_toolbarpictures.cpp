@@ -1,7 +1,11 @@
 // The toolbar pictures: each accessor loads its file from the application's Resources folder once and
-// then hands out the same picture; a missing file gives nil and is looked for again on the next call.
+// then hands out the same picture; a missing file gives nil and is looked for again on the next call, and
+// so does one that is no regular file (a FIFO is never waited on).
 
+#include "FifoWatchdog.h"
 #include "TestMain.h"
+
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -97,6 +101,29 @@ private slots:
         QVERIFY(slot == first);
         QVERIFY(QFile::remove(Resources() + "/Icon_StartCatalogerMac_32x32.png"));
         QVERIFY(ToolbarPictures::Load(slot, "Icon_StartCatalogerMac_32x32.png") == first);
+    }
+
+    void pictureThatIsNoRegularFileIsMissing_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "FIFO";
+        QTest::newRow("link to /dev/zero") << "zero";
+    }
+    void pictureThatIsNoRegularFileIsMissing() {
+        QFETCH(QString, kind);
+        QVERIFY(QDir().mkpath(Resources()));
+        const QString path = Resources() + "/Icon_StopCatalogerMac_32x32.png";
+        QFile::remove(path);
+        if (kind == "FIFO") QCOMPARE(mkfifo(path.toStdString().c_str(), 0644), 0);
+        else QVERIFY(QFile::link("/dev/zero", path));
+        fw::Ref<fw::Picture> slot;
+        {
+            quarlin_test::FifoWatchdog watchdog({path.toStdString()});
+            QVERIFY(ToolbarPictures::Load(slot, "Icon_StopCatalogerMac_32x32.png").IsNil());
+            QVERIFY(fw::Picture::FromFile(path.toStdString()).IsNil());
+            QVERIFY2(!watchdog.Fired(), "the picture file was waited on");
+        }
+        QVERIFY(slot.IsNil());
+        QVERIFY(QFile::remove(path));
     }
 
     void accessorsLoadOnceAndShareThePicture() {

@@ -15,12 +15,14 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "FifoWatchdog.h"
 #include "TestMain.h"
 #include "app/App.h"
 #include "app/HelpConfig.h"
@@ -343,6 +345,29 @@ private slots:
         QVERIFY(Open(Engine()));
     }
 
+    // Help files that are no regular files (a FIFO for the contents, the index and a page) are missing:
+    // the window opens at once with empty lists and does not show the page.
+    void helpFilesThatAreNoRegularFilesAreMissing() {
+        const QStringList names = {"uhtoc.xml", "uhindex.xml", "Last.html"};
+        std::vector<std::string> fifos;
+        for (const QString& name : names) {
+            QVERIFY(QFile::remove(HelpDir() + "/" + name));
+            fifos.push_back((HelpDir() + "/" + name).toStdString());
+            QCOMPARE(mkfifo(fifos.back().c_str(), 0644), 0);
+        }
+        fw::Ref<fw::HelpViewer> v;
+        {
+            quarlin_test::FifoWatchdog watchdog(fifos);
+            v = Open(Engine());
+            QVERIFY(v);
+            QVERIFY(!v->FollowLink("Last.html"));
+            QVERIFY(v->Search("last page").empty());
+            QVERIFY2(!watchdog.Fired(), "a help file was waited on");
+        }
+        QCOMPARE(v->CurrentPage(), Canonical(HelpDir() + "/GettingStarted.html"));
+        QCOMPARE(v->browser()->window()->findChild<QTreeWidget*>("HelpContentsList")->topLevelItemCount(), 0);
+    }
+
     void linksInsideTheFolderAreFollowed() {
         const auto v = Open(Engine());
         QVERIFY(v->FollowLink("Other.html"));
@@ -391,14 +416,88 @@ private slots:
         QCOMPARE(e->Viewer()->CurrentPage(), std::string());
     }
 
-    void imagesLoadOnlyFromInsideTheFolder() {
-        const auto v = Open(Engine(), "Other.html");
+    // What a page really shows: the help window's page rendered, and its red pixels counted. Everything
+    // outside the help folder is pure red (images, a style sheet that paints red), the one image inside
+    // it is green, so a red pixel is something the page took from outside by one route or another.
+    void nothingFromOutsideTheFolderIsRendered_data() {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("insideShown");   // the row shows green from inside: the rendering works
+        const QByteArray text = "<p>MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM</p>";
+        auto sheet = [](const char* href) {
+            return QByteArray("<link rel=\"stylesheet\" type=\"text/css\" href=\"") + href + "\">";
+        };
+        QTest::newRow("image inside the help folder") << QByteArray() << QByteArray("<p><img src=\"green.png\"></p>") << true;
+        QTest::newRow("style sheet inside the help folder") << sheet("green.css") << text << true;
+        QTest::newRow("image in the parent folder") << QByteArray() << QByteArray("<p><img src=\"../red.png\"></p>") << false;
+        QTest::newRow("image by absolute file address")
+            << QByteArray() << ("<p><img src=\"" + QUrl::fromLocalFile(appFolder_.path() + "/red.png").toEncoded() + "\"></p>")
+            << false;
+        QTest::newRow("image by absolute path")
+            << QByteArray() << ("<p><img src=\"" + (appFolder_.path() + "/red.png").toUtf8() + "\"></p>") << false;
+        QTest::newRow("image through a link out of the folder")
+            << QByteArray() << QByteArray("<p><img src=\"linked.png\"></p>") << false;
+        QTest::newRow("image missing here but in the working folder")
+            << QByteArray() << QByteArray("<p><img src=\"red.png\"></p>") << false;
+        QTest::newRow("image that is no image here") << QByteArray() << QByteArray("<p><img src=\"notimage.png\"></p>")
+                                                     << false;
+        QTest::newRow("CSS background image in a style attribute")
+            << QByteArray() << QByteArray("<p style=\"background-image: url(../red.png)\">MMMMMMMMMMMMMMMMMMMMMMMM</p>")
+            << false;
+        QTest::newRow("CSS background image from a style sheet inside") << sheet("background.css") << text << false;
+        QTest::newRow("background attribute of the page") << QByteArray() << text << false;
+        QTest::newRow("style sheet in the parent folder") << sheet("../red.css") << text << false;
+        QTest::newRow("style sheet through a link out of the folder") << sheet("linked.css") << text << false;
+        QTest::newRow("style sheet imported from outside") << sheet("imports.css") << text << false;
+    }
+    void nothingFromOutsideTheFolderIsRendered() {
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, insideShown);
+        const QString outside = appFolder_.path();
+        QImage red(40, 40, QImage::Format_RGB32);
+        red.fill(QColor(255, 0, 0));
+        QVERIFY(red.save(outside + "/red.png"));
+        QImage green(40, 40, QImage::Format_RGB32);
+        green.fill(QColor(0, 255, 0));
+        QVERIFY(green.save(HelpDir() + "/green.png"));
+        QVERIFY(Write(HelpDir() + "/notimage.png", "not an image at all"));
+        QVERIFY(red.save(outside + "/notimage.png"));   // where the text engine would look for it itself
+        const QByteArray redCss = "body { background-color: #ff0000; } p { color: #ff0000; background-color: #ff0000; }";
+        QVERIFY(Write(outside + "/red.css", redCss));
+        QVERIFY(Write(HelpDir() + "/background.css", "p { background-image: url(../red.png); }"));
+        QVERIFY(Write(HelpDir() + "/green.css", "p { background-color: #00ff00; }"));
+        QVERIFY(Write(HelpDir() + "/imports.css", "@import url(../red.css);"));
+        QFile::remove(HelpDir() + "/linked.png");
+        QFile::remove(HelpDir() + "/linked.css");
+        QVERIFY(QFile::link(outside + "/red.png", HelpDir() + "/linked.png"));
+        QVERIFY(QFile::link(outside + "/red.css", HelpDir() + "/linked.css"));
+        const QByteArray bodyTag = QTest::currentDataTag() == QString("background attribute of the page")
+                                       ? "<body background=\"../red.png\">"
+                                       : "<body>";
+        QVERIFY(Write(HelpDir() + "/Page.html", "<html><head>" + head + "</head>" + bodyTag + "<p>Page</p>" + body + "</body></html>"));
+
+        // The working folder holds the red files too, as a relative address would find them there.
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(outside));
+        const auto v = Open(Engine(), "Page.html");
+        QVERIFY(v);
+        QCOMPARE(v->CurrentPage(), Canonical(HelpDir() + "/Page.html"));
         QTextBrowser* b = v->browser();
-        QVERIFY(!b->loadResource(QTextDocument::ImageResource, QUrl("pic.png")).isNull());
-        QVERIFY(b->loadResource(QTextDocument::ImageResource, QUrl("../secret.png")).isNull());
-        QVERIFY(b->loadResource(QTextDocument::ImageResource,
-                                QUrl::fromLocalFile(appFolder_.path() + "/secret.png")).isNull());
-        QVERIFY(b->loadResource(QTextDocument::StyleSheetResource, QUrl("file:///etc/hostname")).isNull());
+        b->document()->adjustSize();
+        const QImage shown = b->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(QDir::setCurrent(previous));
+
+        int redPixels = 0, greenPixels = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                if (c.red() > 200 && c.green() < 60 && c.blue() < 60) ++redPixels;
+                if (c.green() > 200 && c.red() < 60 && c.blue() < 60) ++greenPixels;
+            }
+        QVERIFY(b->toPlainText().contains("Page"));
+        QCOMPARE(redPixels, 0);
+        if (insideShown) QVERIFY(greenPixels >= 40 * 40);   // images and style sheets do take effect
     }
 
     void aPageWithScriptsRunsNothing() {

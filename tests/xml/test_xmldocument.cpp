@@ -1,6 +1,8 @@
-// The XML document model: exact round trips of text, the written form, malformed input, external
-// entities, and node handles that stay valid through moves, removals and reloads.
+// The XML document model: exact round trips of any text (also bytes XML cannot carry) in a written form
+// that a strict parser accepts, the written form, malformed input, external entities, and node handles
+// that stay valid through moves, removals and reloads.
 
+#include "StrictXml.h"
 #include "TestMain.h"
 
 #include "platform/core/XmlDocument.h"
@@ -41,25 +43,59 @@ class TestXmlDocument : public QObject {
     QTemporaryDir tmp_;
 
 private slots:
+    // Every text comes back byte for byte, and what is written is well-formed XML 1.0. A text XML can
+    // carry is written as it is; any other (not UTF-8, or holding a character XML does not allow) goes
+    // as Base64 in its element, marked encoding="base64".
     void textSurvivesWriteAndLoad_data() {
         QTest::addColumn<std::string>("text");
-        QTest::newRow("tab alone") << std::string("\t");
-        QTest::newRow("cr alone") << std::string("\r");
-        QTest::newRow("lf alone") << std::string("\n");
-        QTest::newRow("crlf inside") << std::string("a\r\nb");
-        QTest::newRow("blanks alone") << std::string("   ");
-        QTest::newRow("blanks around") << std::string("  x  ");
-        QTest::newRow("markup") << std::string("<a>&amp;</a>");
-        QTest::newRow("less and amp") << std::string("<&");
-        QTest::newRow("quotes") << std::string("\"'");
-        QTest::newRow("cdata end") << std::string("]]>");
-        QTest::newRow("non-ascii") << std::string("Grüße € \xF0\x9F\x98\x80");
-        QTest::newRow("control char") << std::string("a\x01z");
-        QTest::newRow("base64") << std::string("cXNpMTovdG1wL2E=");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("tab alone") << std::string("\t") << true;
+        QTest::newRow("cr alone") << std::string("\r") << true;
+        QTest::newRow("lf alone") << std::string("\n") << true;
+        QTest::newRow("crlf inside") << std::string("a\r\nb") << true;
+        QTest::newRow("blanks alone") << std::string("   ") << true;
+        QTest::newRow("blanks around") << std::string("  x  ") << true;
+        QTest::newRow("markup") << std::string("<a>&amp;</a>") << true;
+        QTest::newRow("less and amp") << std::string("<&") << true;
+        QTest::newRow("quotes") << std::string("\"'") << true;
+        QTest::newRow("cdata end") << std::string("]]>") << true;
+        QTest::newRow("non-ascii") << std::string("Grüße € \xF0\x9F\x98\x80") << true;
+        QTest::newRow("delete and C1 controls") << std::string("a\x7F\xC2\x85z") << true;
+        QTest::newRow("base64") << std::string("cXNpMTovdG1wL2E=") << true;
+        QTest::newRow("control char") << std::string("a\x01z") << false;
+        QTest::newRow("escape") << std::string("\x1B[0m") << false;
+        QTest::newRow("latin-1 byte") << std::string("caf\xE9_Catalog_2024_1_2.txt") << false;
+        QTest::newRow("lone continuation byte") << std::string("a\x80") << false;
+        QTest::newRow("cut sequence") << std::string("a\xC3") << false;
+        QTest::newRow("overlong slash") << std::string("\xC0\xAF") << false;
+        QTest::newRow("encoded surrogate") << std::string("\xED\xA0\x80") << false;
+        QTest::newRow("U+FFFE") << std::string("\xEF\xBF\xBE") << false;
+        QTest::newRow("past U+10FFFF") << std::string("\xF4\x90\x80\x80") << false;
     }
     void textSurvivesWriteAndLoad() {
         QFETCH(std::string, text);
-        QCOMPARE(RoundTrip(text), text);
+        QFETCH(bool, plain);
+        std::string written;
+        QCOMPARE(RoundTrip(text, &written), text);
+        QCOMPARE(quarlin_test::StrictXmlError(written), QString());
+        QCOMPARE(written.find("encoding=\"base64\"") == std::string::npos, plain);
+    }
+
+    // Text beside other nodes in one element cannot be marked: what XML cannot carry becomes U+FFFD
+    // there, and the document stays well-formed.
+    void mixedContentIsWrittenWellFormed() {
+        auto doc = fw::New<XmlDocument>();
+        XmlNodeRef root = doc->AppendChild(doc->CreateElement("root"));
+        root->AppendChild(doc->CreateTextNode("a\x01"));
+        root->AppendChild(doc->CreateElement("b"));
+        root->AppendChild(doc->CreateTextNode("\xE9"));
+        const std::string xml = doc->ToString();
+        QCOMPARE(quarlin_test::StrictXmlError(xml), QString());
+        auto back = fw::New<XmlDocument>(xml);
+        QCOMPARE(back->DocumentElement()->Child(0)->Value(), std::string("a\xEF\xBF\xBD"));
+        QCOMPARE(back->DocumentElement()->Child(2)->Value(), std::string("\xEF\xBF\xBD"));
+        // The document itself keeps the text it was given.
+        QCOMPARE(root->Child(0)->Value(), std::string("a\x01"));
     }
 
     void writtenFormIsOnePieceWithoutIndentation() {

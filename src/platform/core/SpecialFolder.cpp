@@ -2,13 +2,16 @@
 
 #include "SpecialFolder.h"
 
+#include "Exceptions.h"
+#include "TextInputStream.h"
+
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdlib>
-#include <fstream>
+#include <sstream>
 #include <mutex>
 #include <vector>
 
@@ -50,7 +53,15 @@ bool IsFolder(const std::string& path) {
 // XDG_DESKTOP_DIR from user-dirs.dirs: a line XDG_DESKTOP_DIR="$HOME/Desktop" (only "$HOME/" or an
 // absolute path are allowed there).
 std::string DesktopFromUserDirs() {
-    std::ifstream in(XdgBase("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
+    // Read as any document: a regular file only, so a FIFO of that name cannot hold up the start.
+    const Ref<TextInputStream> file = TextInputStream::Open(XdgBase("XDG_CONFIG_HOME", ".config") + "/user-dirs.dirs");
+    std::string text;
+    try {
+        if (file) text = file->ReadAll(1 << 20);
+    } catch (const IOException&) {
+        text.clear();
+    }
+    std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) {
         size_t i = line.find_first_not_of(" \t");

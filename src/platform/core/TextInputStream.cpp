@@ -20,13 +20,20 @@ struct TextInputStream::Private {
 TextInputStream::TextInputStream(Private p) : fd_(p.fd) {}
 
 Ref<TextInputStream> TextInputStream::Open(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    // Only a regular file is a document. A FIFO would block the open (and then the read) until a writer
+    // came, a device may never end or act on being opened, a socket cannot be opened: all of them are
+    // refused before anything is opened, and the open itself never waits.
     struct stat st {};
-    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return nullptr;
+    // The name may have been swapped for something else between the look and the open.
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return nullptr;
     }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return Ref<TextInputStream>(std::make_shared<TextInputStream>(Private{fd}));
 }
 

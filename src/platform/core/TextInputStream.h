@@ -1,6 +1,7 @@
 #pragma once
 // fw::TextInputStream: reads a text file, as a whole (ReadAll) or line by line. Owned by the platform
-// layer; used to read settings and preferences files and a finished catalog for viewing.
+// layer; used to read every file the program reads as a document: settings, preferences and
+// default-settings files, help pages and pictures, and a finished catalog for viewing.
 
 #include <cstdint>
 #include <string>
@@ -14,7 +15,8 @@ public:
     // Files larger than this are refused by ReadAll unless a larger limit is given.
     static constexpr uint64_t kDefaultReadLimit = 64ull * 1024 * 1024;
 
-    // The file for reading; nil when it cannot be opened or is a folder.
+    // The file for reading; nil when it cannot be opened or is not a regular file (a folder, a FIFO, a
+    // socket or a device is treated as missing, without waiting).
     static Ref<TextInputStream> Open(const std::string& path);
 
     ~TextInputStream();

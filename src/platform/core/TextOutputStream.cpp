@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,30 @@ namespace fw {
 namespace {
 
 constexpr size_t kBufferSize = 1 << 20;
+// The most links followed to find the file a path leads to (the system's own limit).
+constexpr int kMaxLinkHops = 40;
+const char kNotRegular[] = "Not a regular file";
+
+// A write past the file-size limit (ulimit -f) raises SIGXFSZ, whose default action ends the process
+// and leaves the temporary file behind. Ignored, the write fails with EFBIG like any other failed write
+// and the caller takes its usual way out. Set once, when the layer is loaded, before anything is written.
+[[maybe_unused]] const bool kFileSizeSignalIgnored = [] {
+    std::signal(SIGXFSZ, SIG_IGN);
+    return true;
+}();
+
+thread_local std::string t_lastError;
+
+std::string SystemError(int error) {
+    char buf[256];
+    return ::strerror_r(error, buf, sizeof buf);   // the GNU form: returns the text
+}
+
+// Records why a Create or Append gave nil; returns nil for the caller's convenience.
+std::nullptr_t Refuse(const std::string& why) {
+    t_lastError = why;
+    return nullptr;
+}
 
 // The process's umask, read without changing it (Linux reports it in /proc/self/status).
 mode_t CurrentUmask() {
@@ -51,6 +76,49 @@ bool WriteAll(int fd, const char* data, size_t size) {
     return true;
 }
 
+// The file a path leads to: the path itself, or for a symbolic link (and a link to a link) the path of
+// its final target, relative targets taken from the link's own folder. The target need not exist (a
+// dangling link names the file to create). `st` is filled and `exists` set when it does. False, with
+// errno set, when a link cannot be read or the chain is too long.
+bool FinalTarget(const std::string& path, std::string& target, struct stat& st, bool& exists) {
+    target = path;
+    for (int hops = 0;; ++hops) {
+        if (::lstat(target.c_str(), &st) != 0) {
+            if (errno != ENOENT) return false;
+            exists = false;
+            return true;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            exists = true;
+            return true;
+        }
+        if (hops == kMaxLinkHops) {
+            errno = ELOOP;
+            return false;
+        }
+        std::string text(static_cast<size_t>(st.st_size) + 1, '\0');
+        for (;;) {
+            const ssize_t n = ::readlink(target.c_str(), text.data(), text.size());
+            if (n < 0) return false;
+            if (static_cast<size_t>(n) < text.size()) {
+                text.resize(static_cast<size_t>(n));
+                break;
+            }
+            text.resize(text.size() * 2);   // the link changed and grew meanwhile
+        }
+        if (text.empty()) {
+            errno = ENOENT;
+            return false;
+        }
+        if (text[0] == '/') {
+            target = text;
+        } else {
+            const size_t slash = target.rfind('/');
+            target = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + text;
+        }
+    }
+}
+
 } // namespace
 
 struct TextOutputStream::Private {
@@ -64,35 +132,47 @@ TextOutputStream::TextOutputStream(Private p) : path_(std::move(p.path)), tempPa
 }
 
 Ref<TextOutputStream> TextOutputStream::Create(const std::string& path) {
-    if (path.empty() || path.back() == '/') return nullptr;
+    if (path.empty() || path.back() == '/') return Refuse(SystemError(EISDIR));
+    std::string target;
     struct stat st {};
+    bool exists = false;
+    if (!FinalTarget(path, target, st, exists)) return Refuse(SystemError(errno));
     mode_t mode = 0666 & ~CurrentUmask();
-    if (lstat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode)) return nullptr;  // a folder of that name is never replaced
-        if (S_ISREG(st.st_mode)) mode = st.st_mode & 07777;
+    if (exists) {
+        // A folder of that name is never replaced, and neither is a device, a FIFO or a socket: renaming
+        // over one would destroy it (a link to /dev/null must not cost the system its /dev/null).
+        if (S_ISDIR(st.st_mode)) return Refuse(SystemError(EISDIR));
+        if (!S_ISREG(st.st_mode)) return Refuse(kNotRegular);
+        mode = st.st_mode & 07777;
     }
-    const size_t slash = path.rfind('/');
-    const std::string folder = (slash == std::string::npos) ? std::string() : path.substr(0, slash + 1);
-    const std::string name = (slash == std::string::npos) ? path : path.substr(slash + 1);
+    const size_t slash = target.rfind('/');
+    const std::string folder = (slash == std::string::npos) ? std::string() : target.substr(0, slash + 1);
+    const std::string name = (slash == std::string::npos) ? target : target.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return Refuse(SystemError(EISDIR));
     std::string temp = folder + "." + name.substr(0, 200) + ".tmp-XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return Refuse(SystemError(errno));
     if (fchmod(fd, mode) != 0) {
         // The file works with mkostemp's private mode too; a failed chmod is not worth losing the write.
     }
-    return Ref<TextOutputStream>(std::make_shared<TextOutputStream>(Private{path, temp, fd}));
+    return Ref<TextOutputStream>(std::make_shared<TextOutputStream>(Private{target, temp, fd}));
 }
 
 Ref<TextOutputStream> TextOutputStream::Append(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return nullptr;
+    // Not blocking: opening a FIFO for writing would otherwise wait for a reader forever.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
+    if (fd < 0) return Refuse(SystemError(errno));
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return nullptr;
+        return Refuse(S_ISDIR(st.st_mode) ? SystemError(EISDIR) : std::string(kNotRegular));
     }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return Ref<TextOutputStream>(std::make_shared<TextOutputStream>(Private{path, std::string(), fd}));
 }
+
+std::string TextOutputStream::LastError() { return t_lastError; }
 
 bool TextOutputStream::WriteWholeFile(const std::string& path, const std::string& text) {
     Ref<TextOutputStream> s = Create(path);
@@ -109,9 +189,22 @@ TextOutputStream::~TextOutputStream() {
     }
 }
 
+void TextOutputStream::fail(int error) {
+    if (failed_) return;
+    failed_ = true;
+    error_ = SystemError(error);
+    // Nothing more can come of this stream: the temporary file goes now, not when the stream object
+    // goes, so none is left on disk while the caller takes its fall-back.
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+}
+
 void TextOutputStream::flush() {
     if (buffer_.empty()) return;
-    if (!failed_ && !WriteAll(fd_, buffer_.data(), buffer_.size())) failed_ = true;
+    if (!failed_ && !WriteAll(fd_, buffer_.data(), buffer_.size())) fail(errno);
     buffer_.clear();
     startWriteback();
 }
@@ -128,8 +221,9 @@ void TextOutputStream::Write(const std::string& text) {
     if (failed_) return;
     if (buffer_.size() + text.size() > kBufferSize) {
         flush();
+        if (failed_) return;
         if (text.size() >= kBufferSize) {
-            if (!failed_ && !WriteAll(fd_, text.data(), text.size())) failed_ = true;
+            if (!WriteAll(fd_, text.data(), text.size())) fail(errno);
             startWriteback();
             return;
         }
@@ -146,20 +240,23 @@ bool TextOutputStream::Close() {
     if (closed_) return result_;
     closed_ = true;
     flush();
-    bool ok = !failed_;
-    if (!tempPath_.empty()) {
-        if (ok && ::fsync(fd_) != 0) ok = false;
-        if (::close(fd_) != 0) ok = false;
-        fd_ = -1;
-        if (ok && ::rename(tempPath_.c_str(), path_.c_str()) != 0) ok = false;
-        if (!ok) ::unlink(tempPath_.c_str());
-    } else {
-        if (::close(fd_) != 0) ok = false;
-        fd_ = -1;
+    if (!failed_) {
+        if (!tempPath_.empty()) {
+            if (::fsync(fd_) != 0) fail(errno);
+            if (!failed_) {
+                const int fd = fd_;
+                fd_ = -1;
+                if (::close(fd) != 0) fail(errno);
+            }
+            if (!failed_ && ::rename(tempPath_.c_str(), path_.c_str()) != 0) fail(errno);
+        } else {
+            const int fd = fd_;
+            fd_ = -1;
+            if (::close(fd) != 0) fail(errno);
+        }
     }
-    failed_ = !ok;
-    result_ = ok;
-    return ok;
+    result_ = !failed_;
+    return result_;
 }
 
 } // namespace fw

@@ -4,7 +4,11 @@
 //
 // A stream made by Create (or FolderItem::CreateTextFile) writes into a temporary file in the target's
 // folder and renames it over the target only when Close finds that every write succeeded, so a failed
-// or abandoned write never replaces a good file. A stream destroyed without Close discards its work.
+// or abandoned write never replaces a good file. A stream destroyed without Close discards its work, and
+// the first failed write discards it at once, so no temporary file outlives a failure. When the path is
+// a symbolic link, the link stays and the file it leads to is the one replaced (in that file's own
+// folder); a dangling link's target is created. A write past the process's file-size limit fails like
+// any other write: the layer ignores SIGXFSZ from start-up, so the limit never ends the process.
 // A stream made by Append adds to the end of an existing file in place.
 
 #include <cstdint>
@@ -16,14 +20,19 @@ namespace fw {
 
 class TextOutputStream {
 public:
-    // A new text file that replaces `path` on a successful Close; nil when it cannot be created (also when
-    // `path` is an existing folder or its folder is missing). A new file gets mode 0666 less the umask; a
-    // replaced file keeps its permission bits.
+    // A new text file that replaces `path` (or, for a symbolic link, the file it leads to) on a successful
+    // Close; nil when it cannot be created: its folder is missing or not writable, or what is there is not
+    // a regular file (a folder, a device, a FIFO or a socket is never replaced). A new file gets mode 0666
+    // less the umask; a replaced file keeps its permission bits.
     static Ref<TextOutputStream> Create(const std::string& path);
-    // Adds to the end of `path`, creating it when missing; nil when it cannot be opened.
+    // Adds to the end of `path` (through a link to its target), creating it when missing; nil when it
+    // cannot be opened or is not a regular file. Never waits on a FIFO.
     static Ref<TextOutputStream> Append(const std::string& path);
     // Writes a whole file atomically in one step; True when it was written and renamed into place.
     static bool WriteWholeFile(const std::string& path, const std::string& text);
+    // Why the last Create or Append on this thread gave nil: the system's reason ("No such file or
+    // directory", "File too large", ...), or "Not a regular file". Like errno, read it right away.
+    static std::string LastError();
 
     ~TextOutputStream();
     TextOutputStream(const TextOutputStream&) = delete;
@@ -36,8 +45,10 @@ public:
     // reached the file. A second Close returns the first answer.
     bool Close();
     bool Failed() const { return failed_; }
+    // Why the stream failed (a write, the sync, the close or the rename); "" while it has not.
+    const std::string& ErrorText() const { return error_; }
     bool IsClosed() const { return closed_; }
-    const std::string& Path() const { return path_; }
+    const std::string& Path() const { return path_; }   // the file written (for a link: its target)
 
     struct Private;   // construction goes through Create/Append
     TextOutputStream(Private);
@@ -45,6 +56,7 @@ public:
 private:
     void flush();
     void startWriteback();
+    void fail(int error);   // remembers the reason and discards the work at once
 
     std::string path_;      // the target
     std::string tempPath_;  // the temporary file while writing a replacement; "" in append mode
@@ -53,6 +65,7 @@ private:
     bool closed_ = false;
     bool result_ = false;
     std::string buffer_;
+    std::string error_;
 };
 
 } // namespace fw

@@ -22,6 +22,14 @@ struct XmlNode::DocState {
     static XmlNodeRef Wrap(const std::shared_ptr<DocState>& state, pugi::xml_node node);
     // Re-creates the holding element as the document's last child (after a load).
     void MakeHolding() { holding = doc.append_child("quarlin-holding"); }
+
+    // Writes a node as XML 1.0 that every conforming parser accepts. A text that XML cannot carry (bytes
+    // that are not UTF-8, control characters other than TAB, LF and CR, U+FFFE, U+FFFF) is written as
+    // the Base64 of its bytes, its element marked encoding="base64", when the text is its element's only
+    // child; elsewhere such characters are written as U+FFFD.
+    static void Print(pugi::xml_node node, pugi::xml_writer& writer);
+    // The reverse, after a load: a text marked that way gets its bytes back and loses the mark.
+    static void DecodeMarkedTexts(pugi::xml_node node);
 };
 
 } // namespace fw

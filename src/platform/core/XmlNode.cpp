@@ -150,7 +150,7 @@ void XmlNode::RemoveChild(const XmlNodeRef& child) {
 
 std::string XmlNode::ToString() const {
     StringWriter w;
-    pugi::xml_node(node_).print(w, "", pugi::format_raw, pugi::encoding_utf8);
+    DocState::Print(pugi::xml_node(node_), w);
     return w.out;
 }
 

@@ -1,10 +1,12 @@
 #include "Picture.h"
 
+#include <QByteArray>
 #include <QImage>
-#include <QImageReader>
 
 #include "Graphics.h"
 #include "GuiPrivate.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/TextInputStream.h"
 
 namespace fw {
 
@@ -21,8 +23,17 @@ Ref<Picture> Picture::Open(const FolderItemRef& item) {
 }
 
 Ref<Picture> Picture::FromFile(const std::string& path) {
-    QImageReader reader(QString::fromLocal8Bit(path.data(), static_cast<qsizetype>(path.size())));
-    QImage img = reader.read();
+    // Read through the layer's document reader: only a regular file, never waiting on a FIFO or reading
+    // a device without end; the path's bytes are used as they are.
+    const Ref<TextInputStream> in = TextInputStream::Open(path);
+    if (!in) return nullptr;
+    std::string bytes;
+    try {
+        bytes = in->ReadAll();
+    } catch (const IOException&) {
+        return nullptr;
+    }
+    const QImage img = QImage::fromData(QByteArray::fromRawData(bytes.data(), static_cast<qsizetype>(bytes.size())));
     if (img.isNull()) return nullptr;
     auto pic = std::make_shared<Picture>(1, 1);
     *pic->image_ = img.convertToFormat(QImage::Format_ARGB32);

@@ -1,9 +1,43 @@
 #include "HelpBrowser.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QPixmap>
+#include <QThread>
+
+#include "platform/core/Exceptions.h"
+#include "platform/core/TextInputStream.h"
 
 namespace fw {
+
+namespace {
+
+// What stands for an image that is refused or cannot be decoded: a transparent pixel. It must be a real
+// image: for an empty one the text engine would load the address itself, from wherever it points.
+QVariant NoImage() {
+    QImage blank(1, 1, QImage::Format_ARGB32);
+    blank.fill(Qt::transparent);
+    if (QThread::currentThread() == qApp->thread()) return QPixmap::fromImage(blank);
+    return blank;
+}
+
+} // namespace
+
+bool HelpBrowser::ReadFile(const QString& path, QByteArray& data) {
+    const QByteArray name = QFile::encodeName(path);
+    const Ref<TextInputStream> in = TextInputStream::Open(std::string(name.constData(), static_cast<size_t>(name.size())));
+    if (!in) return false;
+    try {
+        const std::string bytes = in->ReadAll();
+        data = QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    } catch (const IOException&) {
+        return false;
+    }
+    return true;
+}
 
 HelpBrowser::HelpBrowser(QWidget* parent) : QTextBrowser(parent) {
     setOpenLinks(false);
@@ -64,9 +98,21 @@ void HelpBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType type
 }
 
 QVariant HelpBrowser::loadResource(int type, const QUrl& name) {
+    // Every answer is a value, never an empty one: for an empty answer the text engine loads the address
+    // by itself (relative to the working folder, through links, from anywhere), which would show what
+    // lies outside the help folder. Files are read here, as regular files only.
     const QString path = Confine(name);
-    if (path.isEmpty()) return QVariant();
-    return QTextBrowser::loadResource(type, QUrl::fromLocalFile(path));
+    QByteArray bytes;
+    const bool read = !path.isEmpty() && ReadFile(path, bytes);
+    if (type == QTextDocument::ImageResource) {
+        // Decoded here too: an image the engine cannot decode would make it try the address again itself.
+        const QImage image = read ? QImage::fromData(bytes) : QImage();
+        if (image.isNull()) return NoImage();
+        if (QThread::currentThread() == qApp->thread()) return QPixmap::fromImage(image);
+        return image;
+    }
+    if (!read) return QByteArray("");
+    return bytes;
 }
 
 } // namespace fw

@@ -5,6 +5,7 @@
 // folder) and runs no script of a page. Layer-internal: the help viewer owns it; program code never sees
 // Qt.
 
+#include <QByteArray>
 #include <QString>
 #include <QTextBrowser>
 #include <QUrl>
@@ -34,7 +35,13 @@ public:
     // Told whenever a page has been shown.
     std::function<void(const QUrl& page)> PageShown;
 
+    // The page, image or style sheet an address names, read from inside the folder only; anything else
+    // gives a blank value (a transparent pixel for an image, empty text otherwise).
     QVariant loadResource(int type, const QUrl& name) override;
+
+    // The whole of a regular file (a FIFO, device or folder is refused without waiting); False when it
+    // cannot be read.
+    static bool ReadFile(const QString& path, QByteArray& data);
 
 protected:
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override;

@@ -2,6 +2,9 @@
 
 #include <pugixml.hpp>
 
+#include "platform/core/Exceptions.h"
+#include "platform/core/TextInputStream.h"
+
 #include <strings.h>
 
 #include <cstring>
@@ -12,7 +15,16 @@ namespace fw {
 namespace {
 
 bool Load(pugi::xml_document& doc, const std::string& path) {
-    return static_cast<bool>(doc.load_file(path.c_str(), pugi::parse_default));
+    // Read as a document: a regular file only, never waiting on a FIFO.
+    const Ref<TextInputStream> in = TextInputStream::Open(path);
+    if (!in) return false;
+    std::string text;
+    try {
+        text = in->ReadAll();
+    } catch (const IOException&) {
+        return false;
+    }
+    return static_cast<bool>(doc.load_buffer(text.data(), text.size(), pugi::parse_default));
 }
 
 bool IsNamed(const pugi::xml_node& n, const char* name) {

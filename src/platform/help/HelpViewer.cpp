@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFile>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -373,10 +372,10 @@ std::vector<std::string> HelpViewer::Search(const std::string& text) const {
         if (!match && settings_.UseFullTextSearch) {
             const QString file = Q(t->Page).section(QLatin1Char('#'), 0, 0);
             const QString path = w_->browser->Confine(QUrl::fromLocalFile(Q(folder_) + QLatin1Char('/') + file));
-            QFile f(path);
-            if (!path.isEmpty() && f.open(QIODevice::ReadOnly)) {
+            QByteArray page;
+            if (!path.isEmpty() && HelpBrowser::ReadFile(path, page)) {
                 QTextDocument doc;
-                doc.setHtml(QString::fromUtf8(f.readAll()));
+                doc.setHtml(QString::fromUtf8(page));
                 match = doc.toPlainText().contains(needle, Qt::CaseInsensitive);
             }
         }
