@@ -3,6 +3,9 @@
 // Desktop as save folder; a settings file opens with its settings; anything else binds nothing),
 // opening settings files, new catalogers from the default settings and the front cataloger window.
 
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QtTest>
 
 #include <memory>
@@ -544,6 +547,43 @@ private slots:
         CloseAll();
         app_->Event_EnableMenuItems();
         QCOMPARE(menu->Count(), 4);
+    }
+
+    // Titles and file names are data: an "&" in them shows as it is in the Window and Open Recent menus,
+    // never as an access key.
+    void windowAndRecentMenusShowAmpersands_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("R&D.xml") << "R&D.xml";
+        QTest::newRow("a&&b") << "a&&b";
+        QTest::newRow("&x") << "&x";
+    }
+    void windowAndRecentMenusShowAmpersands() {
+        QFETCH(QString, name);
+        const auto w = fw::Window::Make<WindowMain>();
+        w->setTitle(name.toStdString());
+        PreferencesMgr::ClearRecentItems();
+        PreferencesMgr::AddRecentItem(fw::FolderItem::FromPath((dir_.path() + "/" + name).toStdString()));
+        MenuBar1::Instance()->UpdateEnabling();
+        QMenuBar* bar = w->widget()->menuBar();
+        QTRY_VERIFY(bar->findChild<QMenu*>("WindowMenu") != nullptr);
+        QMenu* windowMenu = bar->findChild<QMenu*>("WindowMenu");
+        emit windowMenu->aboutToShow();
+        QMenu* fileMenu = bar->findChild<QMenu*>("FileMenu");
+        emit fileMenu->aboutToShow();
+        QMenu* recentMenu = nullptr;
+        for (QAction* a : fileMenu->actions())
+            if (a->menu() && a->menu()->title() == "Open Recent...") recentMenu = a->menu();
+        QVERIFY(recentMenu);
+        emit recentMenu->aboutToShow();
+        for (QMenu* menu : {windowMenu, recentMenu}) {
+            // The entry for the window or the file: what the menu shows, and no underlined letter.
+            QAction* entry = nullptr;
+            for (QAction* a : menu->actions())
+                if (a->iconText() == name) entry = a;
+            QVERIFY2(entry, qPrintable(menu->title() + " shows no entry reading " + name));
+            QVERIFY(QKeySequence::mnemonic(entry->text()).isEmpty());
+        }
+        PreferencesMgr::ClearRecentItems();
     }
 
     void openRecentListsRecentFiles() {

@@ -14,6 +14,7 @@
 #include "platform/core/FolderItem.h"
 #include "platform/gui/DialogTestHook.h"
 #include "platform/gui/Window.h"
+#include "settings/CatalogerSettingsFileMgrObj.h"
 #include "window/WindowMain.h"
 
 class TestQuit : public QObject {
@@ -34,6 +35,66 @@ private slots:
         fw::DialogTestHook::Uninstall();
         _ReleaseModuleReferences();
         app_.reset();
+    }
+
+    // Quit asks the windows front to back. When one is cancelled the quit stops there, and each window
+    // that agreed before it is closed: Don't Save closes it and writes nothing, Save saves and closes.
+    void quitStopsAtCancelKeepingEarlierAnswers_data() {
+        QTest::addColumn<QList<int>>("answers");     // DialogTestHook buttons, in the order asked
+        QTest::addColumn<bool>("frontModified");
+        QTest::addColumn<bool>("frontClosed");
+        QTest::addColumn<QByteArray>("frontFileAfter");   // the front window's settings file afterwards
+        using H = fw::DialogTestHook;
+        QTest::newRow("Don't Save, Cancel") << QList<int>{H::AlternateButton, H::CancelButton} << true << true
+                                            << QByteArray("<unchanged>");
+        QTest::newRow("Save, Cancel") << QList<int>{H::ActionButton, H::CancelButton} << true << true
+                                      << QByteArray("<saved>");
+        QTest::newRow("Cancel") << QList<int>{H::CancelButton} << true << false << QByteArray("<unchanged>");
+        QTest::newRow("unchanged window, Cancel") << QList<int>{H::CancelButton} << false << true
+                                                  << QByteArray("<unchanged>");
+    }
+    void quitStopsAtCancelKeepingEarlierAnswers() {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, frontModified);
+        QFETCH(bool, frontClosed);
+        QFETCH(QByteArray, frontFileAfter);
+        QTemporaryDir dir;
+        const QString file = dir.path() + "/Front.xml";
+        const QByteArray original = "<Cataloger>kept as it was</Cataloger>";
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(original);
+        }
+        const auto back = fw::Window::Make<WindowMain>();
+        back->setWindowNeedsSaving(true);
+        const auto front = fw::Window::Make<WindowMain>();   // made last: asked first
+        front->CatalogerSettingsFileMgr()->CatalogerSettingsFile = fw::FolderItem::FromPath(file.toStdString());
+        front->setWindowNeedsSaving(frontModified);
+        QCOMPARE(app_->Window(0).get(), static_cast<fw::Window*>(front.get()));
+
+        fw::DialogTestHook::ClearRecord();
+        for (int a : answers) fw::DialogTestHook::AnswerButton(fw::DialogTestHook::Button(a));
+        QVERIFY(!app_->Quit());
+        QVERIFY(!app_->Quitting());
+        QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MessageDialog), answers.size());
+        QCOMPARE(fw::DialogTestHook::QueuedAnswers(), 0);
+        QCOMPARE(front->IsClosed(), frontClosed);
+        QCOMPARE(app_->IsListed(front.get()), !frontClosed);
+        // The cancelled window stays open with its changes.
+        QVERIFY(!back->IsClosed());
+        QVERIFY(back->WindowNeedsSaving());
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray after = f.readAll();
+        if (frontFileAfter == "<unchanged>") QCOMPARE(after, original);
+        else QVERIFY(after != original && after.contains("<Cataloger>"));
+
+        for (const auto& w : {front, back}) {
+            w->setWindowNeedsSaving(false);
+            w->Close();
+        }
+        QCOMPARE(app_->WindowCount(), 0);
     }
 
     void quitAsksModifiedWindowsThenSavesPreferences() {

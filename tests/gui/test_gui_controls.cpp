@@ -231,6 +231,47 @@ private slots:
         w->Close();
     }
 
+    // The mask and the limit rule typing only: text set by code shows whole, and typing cannot make it
+    // longer, while deleting from it works.
+    void textFieldLimitsTypingOnly_data() {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QString>("byCode");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("afterTyping");
+        QTest::newRow("stored 7999") << "###" << 3 << "7999" << "1" << "7999";
+        QTest::newRow("largest Int32") << "###" << 3 << "2147483647" << "5" << "2147483647";
+        QTest::newRow("limit only") << "" << 2 << "abcdef" << "g" << "abcdef";
+        QTest::newRow("within the limit") << "###" << 3 << "12" << "3" << "123";
+        QTest::newRow("no rules") << "" << 0 << "abc" << "d" << "abcd";
+    }
+    void textFieldLimitsTypingOnly() {
+        QFETCH(QString, mask);
+        QFETCH(int, limit);
+        QFETCH(QString, byCode);
+        QFETCH(QString, typed);
+        QFETCH(QString, afterTyping);
+        auto w = Window::Make<LogWindow>();
+        w->Show();
+        w->Control<TabPanel>("TabPanel1")->setValue(1);
+        auto field = w->Control<TextField>("Field");
+        field->setMask(mask.toStdString());
+        field->setLimitText(limit);
+        field->setText(byCode.toStdString());
+        auto* edit = static_cast<QLineEdit*>(field->widget());
+        QCOMPARE(field->Text(), byCode.toStdString());
+        QCOMPARE(edit->text(), byCode);
+        field->SetFocus();
+        edit->end(false);
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), afterTyping);
+        QCOMPARE(field->Text(), afterTyping.toStdString());
+        // Deleting the last character is always allowed.
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(edit->text(), afterTyping.left(afterTyping.size() - 1));
+        w->Close();
+    }
+
     void textAreaKeepsExactText() {
         auto w = Window::Make<LogWindow>();
         auto area = w->Control<TextArea>("Log");

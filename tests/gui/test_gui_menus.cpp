@@ -282,6 +282,56 @@ private slots:
         b->Close();
     }
 
+    // A text that is data shows every "&" as it is; a designed caption's "&" marks its access key.
+    void menuTextsShowAmpersands_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accessKeyMarks");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("accessKey");
+        QTest::newRow("R&D.xml") << "R&D.xml" << false << "R&D.xml" << false;
+        QTest::newRow("a&&b") << "a&&b" << false << "a&&b" << false;
+        QTest::newRow("&x") << "&x" << false << "&x" << false;
+        QTest::newRow("designed &Copy") << "&Copy" << true << "Copy" << true;
+        QTest::newRow("designed R&&D") << "R&&D" << true << "R&D" << false;
+    }
+    void menuTextsShowAmpersands() {
+        QFETCH(QString, text);
+        QFETCH(bool, accessKeyMarks);
+        QFETCH(QString, shown);
+        QFETCH(bool, accessKey);
+        auto w = Window::Make<MenuWindow>();
+        w->Show();
+        // As an entry of a menu and as a submenu of it.
+        auto entry = Item("", text.toStdString());
+        entry->AccessKeyMarks = accessKeyMarks;
+        auto sub = Item("", text.toStdString());
+        sub->AccessKeyMarks = accessKeyMarks;
+        sub->Append(Item("SubEntry", "Entry"));
+        auto help = App()->MenuBar()->Child("HelpMenu");
+        help->Append(entry);
+        help->Append(sub);
+        QMenu* menu = w->widget()->menuBar()->findChild<QMenu*>("HelpMenu");
+        QVERIFY(menu);
+        emit menu->aboutToShow();
+        const QList<QAction*> actions = menu->actions();
+        QAction* entryAction = nullptr;
+        QAction* subAction = nullptr;
+        for (QAction* a : actions) {
+            if (a->menu()) subAction = a;
+            else if (a->objectName().isEmpty() && !a->isSeparator()) entryAction = a;
+        }
+        QVERIFY(entryAction && subAction);
+        for (QAction* a : {entryAction, subAction}) {
+            // What the menu shows (Qt drops the access-key marks) and whether a letter is underlined.
+            QCOMPARE(a->iconText(), shown);
+            QCOMPARE(!QKeySequence::mnemonic(a->text()).isEmpty(), accessKey);
+        }
+        QCOMPARE(entry->Text(), text.toStdString());   // the item's own text is as given
+        help->Remove(entry);
+        help->Remove(sub);
+        w->Close();
+    }
+
     void choosingFromTheQtMenuRunsTheHandler() {
         auto w = Window::Make<MenuWindow>();
         w->Show();

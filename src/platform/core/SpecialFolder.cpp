@@ -126,9 +126,25 @@ FolderItemRef SpecialFolder::ApplicationFolder() {
     return FolderItem::FromPath(ParentOf(ParentOf(ExecutablePath())));
 }
 
-FolderItemRef SpecialFolder::Resources() { return FolderItem::FromPath(ApplicationFolder()->ShellPath() + "/Resources"); }
+std::string SpecialFolder::RunTimeFolderPath(const std::string& applicationFolder, const std::string& name) {
+    std::string base = applicationFolder;
+    while (base.size() > 1 && base.back() == '/') base.pop_back();
+    const std::string beside = (base == "/" ? "" : base) + "/" + name;
+    if (IsFolder(beside)) return beside;
+    // Installed: <prefix>/bin/quarlin with the shared files in <prefix>/share/<program>/.
+    const std::string shared = (base == "/" ? "" : base) + "/share/" FW_INSTALL_NAME "/" + name;
+    if (IsFolder(shared)) return shared;
+    return beside;
+}
 
-FolderItemRef SpecialFolder::Help() { return FolderItem::FromPath(ApplicationFolder()->ShellPath() + "/Help"); }
+FolderItemRef SpecialFolder::Resources() {
+    return FolderItem::FromPath(RunTimeFolderPath(ApplicationFolder()->ShellPath(), "Resources"));
+}
+
+FolderItemRef SpecialFolder::Help() {
+    return FolderItem::FromPath(RunTimeFolderPath(ApplicationFolder()->ShellPath(), "Help"));
+}
+
 
 void SpecialFolder::SetApplicationFolderForTesting(const std::string& path) {
     std::lock_guard<std::mutex> lock(g_appLock);

@@ -23,10 +23,15 @@ public:
     // The running executable (/proc/self/exe).
     static FolderItemRef ExecutableFile();
     // The application folder: the parent of the folder that holds the executable (<app> in
-    // <app>/bin/quarlin). Resources and Help are found beside it, never from the working folder.
+    // <app>/bin/quarlin). Resources and Help are found from it, never from the working folder.
     static FolderItemRef ApplicationFolder();
-    static FolderItemRef Resources();   // <app>/Resources
-    static FolderItemRef Help();        // <app>/Help
+    // <app>/Resources and <app>/Help (a build tree); when absent, <app>/share/quarlin/Resources and
+    // <app>/share/quarlin/Help (an installed program, <app> being the install prefix).
+    static FolderItemRef Resources();
+    static FolderItemRef Help();
+    // The path of the run-time folder `name` for an application folder, by the rule above; the folder
+    // beside it when neither exists.
+    static std::string RunTimeFolderPath(const std::string& applicationFolder, const std::string& name);
 
     // Tests: take the application folder from `path` instead ("" returns to the executable's).
     static void SetApplicationFolderForTesting(const std::string& path);

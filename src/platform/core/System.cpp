@@ -59,15 +59,18 @@ std::string joinPath(const std::string& folder, const std::string& name) {
 }
 
 // Where the stand-in library is: beside the executable, else in the folder above it (tests run from a
-// folder below the application's).
+// folder below the application's), else in <prefix>/lib/quarlin for an installed <prefix>/bin/quarlin.
 std::string standInPath() {
     const std::string folder = executableFolder();
     const std::string beside = joinPath(folder, System::StandInLibraryFileName);
     if (access(beside.c_str(), R_OK) == 0) return beside;
     const size_t slash = folder.rfind('/');
     if (slash != std::string::npos) {
-        const std::string above = joinPath(folder.substr(0, slash == 0 ? 1 : slash), System::StandInLibraryFileName);
+        const std::string parent = folder.substr(0, slash == 0 ? 1 : slash);
+        const std::string above = joinPath(parent, System::StandInLibraryFileName);
         if (access(above.c_str(), R_OK) == 0) return above;
+        const std::string installed = joinPath(joinPath(parent, "lib/" FW_INSTALL_NAME), System::StandInLibraryFileName);
+        if (access(installed.c_str(), R_OK) == 0) return installed;
     }
     return beside;
 }

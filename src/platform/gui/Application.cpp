@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPixmap>
 #include <QPointer>
 #include <QTimer>
 
@@ -23,6 +25,7 @@
 #include "MessageDialog.h"
 #include "MenuBar.h"
 #include "MenuView.h"
+#include "Picture.h"
 #include "Window.h"
 #include "platform/core/SpecialFolder.h"
 
@@ -62,6 +65,18 @@ bool RouteKeyPress(QWidget* receiver, QKeyEvent* ke) {
     Control* c = gui::ControlOf(receiver);
     if (c && c->KeyDown) {
         if (c->RaiseKeyDown(gui::KeyString(ke->key(), ke->text()))) return true;
+    }
+    if (ke->key() == Qt::Key_Escape) {
+        // Escape is the window's before any widget's: a menu bar left in keyboard mode by a menu closed
+        // with Escape (or any widget that takes the key for itself) would otherwise use it up, and a
+        // running window's stop key would be lost. The window sees it once: its own keyPressEvent skips it.
+        auto w = Window::FromWidget(top);
+        if (!w) return false;
+        bool consumed = false;
+        w->RaiseKeyDown(gui::KeyString(ke->key(), ke->text()), consumed);
+        // The menu bar still takes the key, to leave its keyboard mode.
+        if (qobject_cast<QMenuBar*>(receiver)) return false;
+        return consumed;
     }
     return false;
 }
@@ -166,6 +181,8 @@ Application::Application(int& argc, char** argv) : d_(std::make_unique<Private>(
     }
     QApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(QStringLiteral(FW_APP_NAME));
+    QGuiApplication::setDesktopFileName(QStringLiteral(FW_APP_ID));
+    gui::EnsureApplicationIcon();
     for (int i = 1; i < argc; ++i) arguments_.push_back(AbsoluteArgument(argv[i]));
 
     MajorVersion = FW_VERSION_MAJOR;
@@ -232,9 +249,19 @@ bool Application::Quit() {
         QTimer::singleShot(0, qapp_, [this] { Guarded([this] { Quit(); }); });
         return false;
     }
+    // Each window is asked in turn, front to back. When one keeps itself open the quit stops there, and
+    // the windows that agreed before it close now, so that an answer already given stands (a window
+    // answered Don't Save does not stay open with its changes).
     auto windows = windows_;
+    std::vector<std::shared_ptr<fw::Window>> agreed;
     for (const auto& w : windows) {
-        if (w->Event_CancelClose(true)) return false;
+        if (!IsListed(w.get())) continue;
+        if (w->Event_CancelClose(true)) {
+            for (const auto& a : agreed)
+                if (IsListed(a.get())) a->CloseAgreed();
+            return false;
+        }
+        agreed.push_back(w);
     }
     if (Event_CancelClose()) return false;
     quitting_ = true;
@@ -334,6 +361,16 @@ void Application::UpdateMenuHost() {
             d_->menuHost->hide();
         }
     }
+}
+
+void gui::EnsureApplicationIcon() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()) || !QApplication::windowIcon().isNull()) return;
+    // The icon among the Resources; while they cannot be found the next window tries again.
+    const FolderItemRef resources = SpecialFolder::Resources();
+    if (!resources || !resources->Directory()) return;
+    const Ref<Picture> icon = Picture::Open(resources->Child(FW_APP_ICON));
+    if (!icon) return;
+    QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon->Composite())));
 }
 
 // The guard ------------------------------------------------------------------------------------------

@@ -50,7 +50,8 @@ public:
 
     // Asks every window (front to back) Event_CancelClose(True) and the application Event_CancelClose;
     // when none refuses, closes the windows, raises Event_Close and ends the event loop. Returns False
-    // when the quit was refused. Called from inside a cooperative thread, it only asks for the quit,
+    // when the quit was refused; a window that refused stops the asking, and the windows that agreed
+    // before it are closed. Called from inside a cooperative thread, it only asks for the quit,
     // which the event loop then takes up once the thread gives way, and returns False.
     bool Quit();
     bool Quitting() const { return quitting_; }

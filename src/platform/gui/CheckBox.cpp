@@ -26,6 +26,11 @@ QWidget* CheckBox::CreateWidget(QWidget* parent) {
 void CheckBox::setCaption(const std::string& text) {
     caption_ = text;
     if (box_) box_->setText(gui::Q(text));
+    FitText();
+}
+
+bool CheckBox::TextFits(const QFont& font) const {
+    return gui::ButtonCaptionFits(box_, box_->text(), font, true);
 }
 
 void CheckBox::setValue(bool value) {

@@ -25,6 +25,7 @@ public:
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
+    bool TextFits(const QFont& font) const override;
 
 private:
     QCheckBox* box_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMouseEvent>
 #include <QObject>
+#include <QPalette>
 #include <QWidget>
 
 #include "GuiPrivate.h"
@@ -40,6 +41,10 @@ QWidget* ClickableText::CreateWidget(QWidget* parent) {
     w->setCursor(Qt::PointingHandCursor);
     w->installEventFilter(new MouseFilter(w, this));
     return w;
+}
+
+int ClickableText::ColourRole(uint32_t rgb) const {
+    return rgb == 0x0000FF ? static_cast<int>(QPalette::Link) : StyledText::ColourRole(rgb);
 }
 
 bool ClickableText::RaiseMouseDown(int x, int y) {

@@ -1,7 +1,7 @@
 #pragma once
 // fw::ClickableText: a StyledText that also raises the mouse events of a label: MouseDown at a press
 // (True asks for the release) and MouseUp at the release that follows, with the point in the control's
-// own coordinates. Used for a text that acts as a link. Owned by its window, like every control.
+// own coordinates. Used for a text that acts as a link; drawn in blue, it takes the palette's link colour. Owned by its window, like every control.
 
 #include <functional>
 
@@ -23,6 +23,9 @@ public:
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
+    // Blue, the colour of a link, is the palette's link colour: the same blue in a light scheme, a
+    // readable one in a dark scheme.
+    int ColourRole(uint32_t rgb) const override;
 
 private:
     bool tracking_ = false;

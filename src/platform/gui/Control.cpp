@@ -5,6 +5,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QUrl>
 #include <QWidget>
 
@@ -50,6 +52,23 @@ private:
     std::weak_ptr<Control> control_;
 };
 
+// Fits a control's text again when the font it inherits or the style changes.
+class FontWatch : public QObject {
+public:
+    FontWatch(std::function<void()> refit, QObject* parent) : QObject(parent), refit_(std::move(refit)) {}
+
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) refit_();
+        return false;
+    }
+
+private:
+    std::function<void()> refit_;
+};
+
+// The smallest size a text is made to fit with, in points.
+constexpr qreal kSmallestPointSize = 7.0;
+
 }  // namespace
 
 namespace gui {
@@ -62,6 +81,29 @@ Control* ControlOf(QWidget* w) {
         w = w->parentWidget();
     }
     return nullptr;
+}
+
+void ApplyTextColour(QWidget* w, QPalette::ColorRole role, uint32_t rgb) {
+    if (!w) return;
+    QPalette pal;   // sets nothing: every colour comes from the parent and the application
+    if ((rgb & 0xffffff) != 0) {
+        const QColor c = QColor::fromRgb(rgb & 0xffffff);
+        pal.setColor(QPalette::Active, role, c);
+        pal.setColor(QPalette::Inactive, role, c);
+    }
+    w->setPalette(pal);
+}
+
+bool ButtonCaptionFits(const QWidget* button, const QString& caption, const QFont& font, bool checkBox) {
+    const QFontMetrics fm(font);
+    QStyleOptionButton opt;
+    opt.initFrom(button);
+    opt.fontMetrics = fm;
+    opt.text = caption;
+    QStyle* style = button->style();
+    const QSize text = style->itemTextRect(fm, QRect(), Qt::TextShowMnemonic, false, caption).size();
+    const QSize need = style->sizeFromContents(checkBox ? QStyle::CT_CheckBox : QStyle::CT_RadioButton, &opt, text, button);
+    return need.width() <= button->width() && fm.height() <= button->height();
 }
 
 bool IsModifierKey(int qtKey) {
@@ -134,6 +176,51 @@ void Control::Attach(const std::shared_ptr<fw::Window>& window, const std::strin
     widget_->setProperty(gui::kControlProperty, QVariant::fromValue<void*>(this));
     widget_->setVisible(visible_);
     widget_->setEnabled(enabled_);
+    if (QWidget* t = TextWidget()) {
+        std::weak_ptr<Control> weak = weak_from_this();
+        t->installEventFilter(new FontWatch(
+            [weak] {
+                if (auto c = weak.lock()) c->FitText();
+            },
+            t));
+    }
+}
+
+bool Control::TextFits(const QFont&) const { return true; }
+
+QFont Control::DesignedFont() const {
+    if (auto p = parent_.lock()) return p->DesignedFont();
+    if (auto w = window_.lock())
+        if (QWidget* content = w->contentWidget()) return content->font();
+    return QApplication::font();
+}
+
+void Control::FitText() {
+    QWidget* target = TextWidget();
+    if (!target || !widget_ || fitting_ || orphan_ || widget_->width() <= 0 || widget_->height() <= 0) return;
+    fitting_ = true;
+    struct Reset {
+        bool& flag;
+        ~Reset() { flag = false; }
+    } reset{fitting_};
+    const QFont designed = DesignedFont();
+    QFont chosen = designed;
+    if (!TextFits(designed)) {
+        // Half a point at a time; a font given in pixels steps by pixels.
+        const bool points = designed.pointSizeF() > 0;
+        const qreal size = points ? designed.pointSizeF() : designed.pixelSize();
+        const qreal step = points ? 0.5 : 1.0;
+        const qreal floor = points ? kSmallestPointSize : kSmallestPointSize * 96.0 / 72.0;
+        QFont f = designed;
+        for (qreal s = size - step; s >= floor - 0.01; s -= step) {
+            if (points) f.setPointSizeF(s);
+            else f.setPixelSize(static_cast<int>(s));
+            chosen = f;
+            if (TextFits(f)) break;
+        }
+    }
+    if (!target->testAttribute(Qt::WA_SetFont) || target->font() != chosen) target->setFont(chosen);
+    TextFitted(chosen);
 }
 
 QWidget* Control::ChildParent(int) const { return widget_; }
@@ -148,6 +235,7 @@ void Control::ApplyGeometry() {
     int ox = 0, oy = 0;
     if (auto p = parent_.lock()) p->ChildOrigin(page_, ox, oy);
     widget_->setGeometry(left_ - ox, top_ - oy, std::max(0, width_), std::max(0, height_));
+    FitText();
 }
 
 void Control::CallQt(const std::function<void()>& f) { CallIntoQt(f); }

@@ -14,6 +14,7 @@
 #include "platform/core/FolderItem.h"
 #include "platform/core/Ref.h"
 
+class QFont;
 class QWidget;
 
 namespace fw {
@@ -108,6 +109,21 @@ public:
 protected:
     // Subclasses make their widget here (parent is the container's widget).
     virtual QWidget* CreateWidget(QWidget* parent) = 0;
+
+    // Text that fits. Designs assume the framework's system font at its size; a wider or larger font
+    // (this platform's, or one the user chose) would cut captions off at the designed sizes. A kind that
+    // shows text says whether its text fits the control at a font; FitText gives the widget the largest
+    // size, from the designed font's down to a small floor, at which it does (the floor when none does),
+    // so the design stays and only the font adapts. The layer calls it whenever the text, the size or
+    // the inherited font changes.
+    virtual bool TextFits(const QFont& font) const;
+    // The font the design means: the container's (the window's for a control on the window).
+    virtual QFont DesignedFont() const;
+    // The widget whose font shows the text (the widget itself unless a kind says otherwise).
+    virtual QWidget* TextWidget() const { return widget_; }
+    // After FitText chose a font.
+    virtual void TextFitted(const QFont& /*font*/) {}
+    void FitText();
     // Applies the stored geometry to the widget (relative to the container's origin).
     void ApplyGeometry();
     // Runs a Qt call on behalf of program code: events it raises go to their handlers, and an
@@ -119,6 +135,7 @@ protected:
 
 private:
     bool orphan_ = false;   // the window is gone: the control owns its (hidden) widget
+    bool fitting_ = false;  // FitText is setting the font
     std::string name_;
     std::weak_ptr<fw::Window> window_;
     std::weak_ptr<Control> parent_;

@@ -20,6 +20,7 @@ public:
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
+    bool TextFits(const QFont& font) const override;
 
 private:
     QGroupBox* box_ = nullptr;

@@ -2,9 +2,11 @@
 // Internals shared by the files of the GUI layer (never included by program code): text conversion,
 // the guard's bookkeeping and the links from Qt widgets back to the layer's objects.
 
+#include <QPalette>
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <utility>
@@ -55,11 +57,24 @@ inline constexpr const char* kWindowProperty = "fwWindow";
 // stopping at the window; nil when none.
 Control* ControlOf(QWidget* w);
 
+// A text colour the program chose (0xRRGGBB) on a widget whose text is drawn with `role`. Black, the
+// framework's default text colour, is the palette's own, so every colour scheme stays readable; another
+// colour is used while the control is enabled, and a disabled control draws with the palette's disabled
+// colour like any other.
+void ApplyTextColour(QWidget* w, QPalette::ColorRole role, uint32_t rgb);
+
+// Whether a check box's or radio button's caption fits the button at a font (`checkBox` False: a radio
+// button), measured the way the style sizes the button.
+bool ButtonCaptionFits(const QWidget* button, const QString& caption, const QFont& font, bool checkBox);
+
 // True for a key that is only a modifier (Shift, Ctrl ...): such keys raise no KeyDown.
 bool IsModifierKey(int qtKey);
 
 // Mac-style key text for a Qt key event's key and text.
 std::string KeyString(int qtKey, const QString& text);
+
+// Gives every window the application's icon from the Resources folder, once it can be found there.
+void EnsureApplicationIcon();
 
 // Menu bars of windows and the menu host are rebuilt from the model later (coalesced).
 void ScheduleMenuRefresh();

@@ -25,6 +25,9 @@ public:
 
     std::string Name;          // the key of handlers and look-ups
     bool AutoEnable = true;    // enabled by the menu machinery when something handles it
+    // True (designed items): an "&" in Text marks the next letter as the item's access key and "&&"
+    // shows one "&". False, for a text that is data (a window's title, a file's name): every "&" shows.
+    bool AccessKeyMarks = true;
 
     std::string Text() const { return text_; }
     void setText(const std::string& text);

@@ -62,13 +62,20 @@ void CollectRole(const std::shared_ptr<MenuItem>& item, int role, std::vector<st
     }
 }
 
+// What Qt is given to show an item's text: an "&" of a text that is data is doubled to stay literal.
+QString ShownText(const MenuItem& item) {
+    QString text = Q(item.Text());
+    if (!item.AccessKeyMarks) text.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return text;
+}
+
 void AddEntry(QMenu* menu, const std::shared_ptr<MenuItem>& child, const std::shared_ptr<MenuBar>& bar) {
     if (child->IsSeparator()) {
         menu->addSeparator();
         return;
     }
     if (child->Count() > 0) {
-        QMenu* sub = menu->addMenu(Q(child->Text()));
+        QMenu* sub = menu->addMenu(ShownText(*child));
         sub->setEnabled(child->Enabled());
         std::weak_ptr<MenuItem> weak = child;
         std::weak_ptr<MenuBar> weakBar = bar;
@@ -80,7 +87,7 @@ void AddEntry(QMenu* menu, const std::shared_ptr<MenuItem>& child, const std::sh
         });
         return;
     }
-    QString text = Q(child->Text());
+    QString text = ShownText(*child);
     if (!child->KeyboardShortcut().empty()) text += QLatin1Char('\t') + ShortcutDisplay(child->KeyboardShortcut());
     QAction* a = menu->addAction(text);
     a->setObjectName(Q(child->Name));
@@ -199,7 +206,7 @@ void MenuView::Rebuild(bool force) {
     for (int i = 0; i < model->Count(); ++i) {
         auto top = model->Item(i).shared();
         if (!top->Visible()) continue;
-        QMenu* menu = bar_->addMenu(Q(top->Text()));
+        QMenu* menu = bar_->addMenu(ShownText(*top));
         menu->setObjectName(Q(top->Name));
         menu->setEnabled(top->Enabled());
         FillMenu(menu, top, model);

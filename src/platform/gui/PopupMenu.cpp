@@ -1,14 +1,40 @@
 #include "PopupMenu.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 
 #include "GuiPrivate.h"
 #include "platform/core/Exceptions.h"
 
 namespace fw {
 
+namespace {
+
+// A pop-up menu whose face ends a row too long for it with "…" rather than cutting it off mid-letter;
+// the opened list shows every row whole.
+class PopupWidget : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QStylePainter painter(this);
+        painter.setPen(palette().color(QPalette::Text));
+        QStyleOptionComboBox opt;
+        initStyleOption(&opt);
+        painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+        const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+        opt.currentText = fontMetrics().elidedText(opt.currentText, Qt::ElideRight, field.width());
+        painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
+    }
+};
+
+}  // namespace
+
 QWidget* PopupMenu::CreateWidget(QWidget* parent) {
-    combo_ = new QComboBox(parent);
+    combo_ = new PopupWidget(parent);
     ++internal_;
     for (const auto& r : rows_) combo_->addItem(gui::Q(r));
     combo_->setCurrentIndex(index_);
@@ -18,7 +44,27 @@ QWidget* PopupMenu::CreateWidget(QWidget* parent) {
         auto self = std::static_pointer_cast<PopupMenu>(weak.lock());
         if (self) self->WidgetIndexChanged(index);
     });
+    QObject::connect(combo_, &QComboBox::currentTextChanged, combo_, [weak] {
+        if (auto self = std::static_pointer_cast<PopupMenu>(weak.lock())) self->FitText();
+    });
     return combo_;
+}
+
+bool PopupMenu::TextFits(const QFont& font) const {
+    const QFontMetrics fm(font);
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo_);
+    opt.fontMetrics = fm;
+    const QSize need = combo_->style()->sizeFromContents(
+        QStyle::CT_ComboBox, &opt, QSize(fm.horizontalAdvance(combo_->currentText()), fm.height()), combo_);
+    return need.width() <= combo_->width() && fm.height() <= combo_->height();
+}
+
+void PopupMenu::TextFitted(const QFont&) {
+    // The opened list keeps the designed font, and is as wide as its widest row.
+    QAbstractItemView* list = combo_->view();
+    list->setFont(DesignedFont());
+    list->setMinimumWidth(list->sizeHintForColumn(0) + 2 * list->frameWidth());
 }
 
 void PopupMenu::WidgetIndexChanged(int index) {

@@ -36,6 +36,8 @@ public:
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
+    bool TextFits(const QFont& font) const override;
+    void TextFitted(const QFont& font) override;
 
 private:
     QComboBox* combo_ = nullptr;

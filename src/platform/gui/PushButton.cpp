@@ -1,6 +1,8 @@
 #include "PushButton.h"
 
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 
 #include "GuiPrivate.h"
 
@@ -24,6 +26,17 @@ QWidget* PushButton::CreateWidget(QWidget* parent) {
 void PushButton::setCaption(const std::string& text) {
     caption_ = text;
     if (button_) button_->setText(gui::Q(text));
+    FitText();
+}
+
+bool PushButton::TextFits(const QFont& font) const {
+    const QFontMetrics fm(font);
+    QStyleOptionButton opt;
+    opt.initFrom(button_);
+    const int margins = 2 * (button_->style()->pixelMetric(QStyle::PM_ButtonMargin, &opt, button_) +
+                             button_->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, button_));
+    const QSize text = fm.size(Qt::TextShowMnemonic, button_->text());
+    return text.width() + margins <= button_->width() && fm.height() <= button_->height();
 }
 
 void PushButton::setDefault(bool value) {

@@ -25,6 +25,7 @@ public:
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
+    bool TextFits(const QFont& font) const override;
 
 private:
     QPushButton* button_ = nullptr;

@@ -58,6 +58,11 @@ void RadioButton::WidgetToggled(bool on) {
 void RadioButton::setCaption(const std::string& text) {
     caption_ = text;
     if (button_) button_->setText(gui::Q(text));
+    FitText();
+}
+
+bool RadioButton::TextFits(const QFont& font) const {
+    return gui::ButtonCaptionFits(button_, button_->text(), font, false);
 }
 
 void RadioButton::setValue(bool value) {

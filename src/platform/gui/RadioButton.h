@@ -26,6 +26,7 @@ public:
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
+    bool TextFits(const QFont& font) const override;
 
 private:
     QRadioButton* button_ = nullptr;

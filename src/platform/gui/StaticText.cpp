@@ -40,7 +40,19 @@ QWidget* StaticText::CreateWidget(QWidget* parent) {
 }
 
 void StaticText::RefreshText() {
-    if (label_) label_->setText(multiline_ ? WithBreaks(gui::Q(text_)) : gui::Q(text_));
+    if (!label_) return;
+    label_->setText(multiline_ ? WithBreaks(gui::Q(text_)) : gui::Q(text_));
+    FitText();
+}
+
+bool StaticText::TextFits(const QFont& font) const {
+    if (!label_ || label_->text().isEmpty()) return true;
+    const QFontMetrics fm(font);
+    const QRect room = label_->contentsRect();
+    // Measured as QLabel lays plain text out: wrapped at the label's width, or line by line.
+    const int flags = multiline_ ? Qt::TextWordWrap : 0;
+    const QRect need = fm.boundingRect(QRect(0, 0, multiline_ ? room.width() : 1 << 20, 1 << 20), flags, label_->text());
+    return need.width() <= room.width() && need.height() <= room.height();
 }
 
 void StaticText::Refresh() {
@@ -49,10 +61,18 @@ void StaticText::Refresh() {
     RefreshText();
     Qt::Alignment a = align_ == 2 ? Qt::AlignRight : align_ == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
     label_->setAlignment(a | (multiline_ ? Qt::AlignTop : Qt::AlignVCenter));
-    QPalette pal = label_->palette();
-    pal.setColor(QPalette::WindowText, QColor::fromRgb(color_));
-    label_->setPalette(pal);
+    const int role = ColourRole(color_);
+    if (role >= 0) {
+        // A colour the palette stands for: drawn with that role of the palette, whatever the scheme.
+        label_->setForegroundRole(static_cast<QPalette::ColorRole>(role));
+        gui::ApplyTextColour(label_, QPalette::WindowText, 0);
+    } else {
+        label_->setForegroundRole(QPalette::WindowText);
+        gui::ApplyTextColour(label_, QPalette::WindowText, color_);
+    }
 }
+
+int StaticText::ColourRole(uint32_t rgb) const { return rgb == 0 ? QPalette::WindowText : -1; }
 
 std::string StaticText::DisplayedText() const { return label_ ? gui::S(label_->text()) : text_; }
 

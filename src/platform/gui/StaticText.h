@@ -17,7 +17,7 @@ public:
     // 0 left, 1 centre, 2 right.
     int TextAlign() const { return align_; }
     void setTextAlign(int align);
-    // 0xRRGGBB.
+    // 0xRRGGBB. Black (the default) draws in the palette's text colour; a disabled label is greyed.
     uint32_t TextColor() const { return color_; }
     void setTextColor(uint32_t rgb);
     bool Multiline() const { return multiline_; }
@@ -30,6 +30,10 @@ public:
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
+    bool TextFits(const QFont& font) const override;
+    // The palette role (a QPalette::ColorRole) that draws a text colour, or -1 for a colour drawn as it
+    // is. Black, the framework's default, is the palette's window text.
+    virtual int ColourRole(uint32_t rgb) const;
 
 private:
     void Refresh();       // everything the label shows

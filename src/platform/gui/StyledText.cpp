@@ -12,14 +12,15 @@ QWidget* StyledText::CreateWidget(QWidget* parent) {
     return w;
 }
 
-void StyledText::ApplyStyle() {
-    if (!widget_) return;
-    QFont f = widget_->font();
+void StyledText::ApplyStyle() { FitText(); }
+
+QFont StyledText::DesignedFont() const {
+    QFont f = StaticText::DesignedFont();
     if (size_ > 0) f.setPointSize(size_);
     f.setBold(bold_);
     f.setItalic(italic_);
     f.setUnderline(underline_);
-    widget_->setFont(f);
+    return f;
 }
 
 void StyledText::setTextSize(int points) {

@@ -21,6 +21,7 @@ public:
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
+    QFont DesignedFont() const override;
 
 private:
     void ApplyStyle();

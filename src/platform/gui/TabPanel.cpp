@@ -1,10 +1,13 @@
 #include "TabPanel.h"
 
 #include <QResizeEvent>
+#include <QStyle>
+#include <QStyleOptionTab>
 #include <QTabBar>
 #include <QWidget>
 
 #include "GuiPrivate.h"
+#include "Window.h"
 #include "platform/core/Exceptions.h"
 
 namespace fw {
@@ -39,7 +42,7 @@ QWidget* TabPanel::CreateWidget(QWidget* parent) {
     bar_ = new QTabBar(panel);
     bar_->setObjectName(QStringLiteral("tabs"));
     bar_->setDrawBase(true);
-    barHeight_ = bar_->sizeHint().height();
+    barHeight_ = TabHeight(bar_->font());
     if (barHeight_ <= 0) barHeight_ = 24;
     for (const auto& c : captions_) bar_->addTab(gui::Q(c));
     QObject::connect(bar_, &QTabBar::currentChanged, bar_, [weak](int index) {
@@ -58,6 +61,7 @@ void TabPanel::AppendPage(const std::string& caption) {
     bar_->addTab(gui::Q(caption));
     if (before < 0) bar_->setCurrentIndex(value_);
     LayoutPages();
+    FitText();
 }
 
 std::string TabPanel::Caption(int page) const {
@@ -69,6 +73,7 @@ void TabPanel::setCaption(int page, const std::string& caption) {
     if (page < 0 || page >= PageCount()) throw OutOfBoundsException("page index out of range");
     captions_[static_cast<size_t>(page)] = caption;
     if (bar_) bar_->setTabText(page, gui::Q(caption));
+    FitText();
 }
 
 void TabPanel::setValue(int page) {
@@ -91,6 +96,46 @@ void TabPanel::WidgetCurrentChanged(int index) {
         auto handler = Change;
         handler();
     });
+}
+
+QWidget* TabPanel::TextWidget() const { return bar_; }
+
+int TabPanel::TabHeight(const QFont& font) const {
+    const QFontMetrics fm(font);
+    QStyleOptionTab opt;
+    opt.initFrom(bar_);
+    opt.shape = bar_->shape();
+    opt.fontMetrics = fm;
+    QStyle* style = bar_->style();
+    const int vspace = style->pixelMetric(QStyle::PM_TabBarTabVSpace, &opt, bar_);
+    return style->sizeFromContents(QStyle::CT_TabBarTab, &opt, QSize(0, fm.height() + vspace), bar_).height();
+}
+
+bool TabPanel::TextFits(const QFont& font) const {
+    // Every caption whole within the part of the bar inside the window, and as tall as the bar.
+    const QFontMetrics fm(font);
+    QStyleOptionTab opt;
+    opt.initFrom(bar_);
+    opt.shape = bar_->shape();
+    opt.fontMetrics = fm;
+    QStyle* style = bar_->style();
+    const int hspace = style->pixelMetric(QStyle::PM_TabBarTabHSpace, &opt, bar_);
+    const int vspace = style->pixelMetric(QStyle::PM_TabBarTabVSpace, &opt, bar_);
+    int total = 0;
+    for (const auto& caption : captions_) {
+        opt.text = gui::Q(caption);
+        const QSize text = fm.size(Qt::TextShowMnemonic, opt.text) + QSize(hspace, vspace);
+        total += style->sizeFromContents(QStyle::CT_TabBarTab, &opt, text, bar_).width();
+    }
+    int visible = bar_->width();
+    const auto window = Window().shared();
+    if (QWidget* content = window ? window->contentWidget() : nullptr) {
+        if (content->isAncestorOf(bar_)) {
+            const QRect inWindow = QRect(bar_->mapTo(content, QPoint(0, 0)), bar_->size()) & content->rect();
+            if (!inWindow.isEmpty()) visible = inWindow.width();
+        }
+    }
+    return total <= visible && TabHeight(font) <= barHeight_;
 }
 
 QWidget* TabPanel::pageWidget(int page) const {

@@ -34,6 +34,10 @@ public:
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
+    bool TextFits(const QFont& font) const override;
+    QWidget* TextWidget() const override;
+    // The height of a tab at a font; the bar is as tall as a tab at the font it was made with.
+    int TabHeight(const QFont& font) const;
 
 private:
     void LayoutPages();

@@ -106,10 +106,7 @@ void TextArea::setAcceptTabs(bool value) {
 
 void TextArea::setTextColor(uint32_t rgb) {
     color_ = rgb & 0xffffff;
-    if (!edit_) return;
-    QPalette pal = edit_->palette();
-    pal.setColor(QPalette::Text, QColor::fromRgb(color_));
-    edit_->setPalette(pal);
+    if (edit_) gui::ApplyTextColour(edit_, QPalette::Text, color_);
 }
 
 void TextArea::SelectAll() {

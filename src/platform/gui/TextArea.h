@@ -24,6 +24,7 @@ public:
     // False (the default): the Tab key moves the focus instead of entering a tab.
     bool AcceptTabs() const { return acceptTabs_; }
     void setAcceptTabs(bool value);
+    // 0xRRGGBB. Black (the default) draws in the palette's text colour; disabled, the palette's disabled one.
     uint32_t TextColor() const { return color_; }
     void setTextColor(uint32_t rgb);
     void SelectAll();

@@ -8,6 +8,7 @@
 #include "Control.h"
 
 class QLineEdit;
+class QValidator;
 
 namespace fw {
 
@@ -15,14 +16,16 @@ class TextField : public Control {
 public:
     std::string Text() const { return text_; }
     void setText(const std::string& text);
-    // A mask of "#" digit places ("###": at most three digits); "" none.
+    // A mask of "#" digit places ("###": at most three digits); "" none. Like the limit below, it rules
+    // what the user types; text set by code is shown whole.
     std::string Mask() const { return mask_; }
     void setMask(const std::string& mask);
-    // Most characters the field takes; 0 no limit.
+    // Most characters the user can type into the field; 0 no limit.
     int LimitText() const { return limit_; }
     void setLimitText(int limit);
     bool ReadOnly() const { return readOnly_; }
     void setReadOnly(bool value);
+    // 0xRRGGBB. Black (the default) draws in the palette's text colour; disabled, the palette's disabled one.
     uint32_t TextColor() const { return color_; }
     void setTextColor(uint32_t rgb);
     int Alignment() const { return alignment_; }
@@ -39,9 +42,12 @@ public:
 
 protected:
     QWidget* CreateWidget(QWidget* parent) override;
+    bool TextFits(const QFont& font) const override;
 
 private:
+    void ApplyTypingRules();
     QLineEdit* edit_ = nullptr;
+    QValidator* validator_ = nullptr;
     std::string text_;
     std::string mask_;
     int limit_ = 0;

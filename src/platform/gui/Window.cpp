@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
@@ -32,7 +33,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override {
-        if (!owner_ || gui::IsModifierKey(e->key())) return QMainWindow::keyPressEvent(e);
+        // Escape was offered to the window when the key was routed, before any widget saw it.
+        if (!owner_ || gui::IsModifierKey(e->key()) || e->key() == Qt::Key_Escape) return QMainWindow::keyPressEvent(e);
         bool consumed = false;
         fw::Window* owner = owner_;
         gui::Dispatch([&] { owner->RaiseKeyDown(gui::KeyString(e->key(), e->text()), consumed); });
@@ -149,6 +151,7 @@ std::shared_ptr<Window> Window::FindOpen(const std::function<bool(Window*)>& tes
 
 void Window::Build() {
     auto keep = shared_from_this();
+    gui::EnsureApplicationIcon();
     CallIntoQt([&] {
         if (auto* app = Application::Current()) app->RegisterWindow(keep);
         try {
@@ -195,6 +198,10 @@ void Window::ApplyDesign(const WindowDesign& d) {
     if (d.MaximizeButton && d.Resizeable) flags |= Qt::WindowMaximizeButtonHint;
     main_->setWindowFlags(flags);
     main_->menuBar()->setVisible(d.MenuBarVisible);
+    // A fixed window tells the window manager so: its frame (menu bar and toolbar included) keeps the
+    // size the content needs, as both its minimum and its maximum.
+    main_->layout()->setSizeConstraint(fixed ? QLayout::SetFixedSize : QLayout::SetDefaultConstraint);
+    if (!fixed) main_->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     main_->adjustSize();
     if (!fixed) main_->resize(main_->sizeHint().expandedTo(QSize(d.Width, d.Height)));
     if (d.Placement == 4) {
@@ -216,6 +223,8 @@ void Window::UpdateNativeTitle() {
     // "[*]" is where Qt shows the modified mark; a literal "[*]" in the title is doubled to stay text.
     QString t = gui::Q(title_);
     t.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    // An empty native title would be replaced by the application's name: a space shows no title.
+    if (t.isEmpty()) t = QStringLiteral(" ");
     main_->setWindowTitle(t + QLatin1String("[*]"));
     main_->setWindowModified(modified_);
     gui::ScheduleMenuRefresh();
