@@ -308,6 +308,27 @@ private slots:
         shared->Close();
     }
 
+    void theWidestLineCanBeScrolledTo() {
+        // The widest line lies far below what is on screen; the horizontal scroll bar reaches its end.
+        std::string text;
+        for (int i = 0; i < 30000; ++i) text += "short line " + std::to_string(i) + "\n";
+        const std::string wide(600, 'W');
+        text += wide + "\n";
+        for (int i = 0; i < 30000; ++i) text += "short line " + std::to_string(i) + "\n";
+        auto w = fw::Window::Make<WindowViewText>();
+        auto area = w->Control<fw::TextArea>("EditField1");
+        area->setText(text);
+        auto* view = ViewOf(w);
+        QTRY_VERIFY(!view->indexing());
+        const int needed = view->fontMetrics().horizontalAdvance(QString::fromStdString(wide)) - view->viewport()->width();
+        QVERIFY(view->horizontalScrollBar()->maximum() >= needed);
+        // Lines appended later widen it too.
+        const int before = view->horizontalScrollBar()->maximum();
+        area->AppendText(wide + wide + "\nend\n");
+        QVERIFY(view->horizontalScrollBar()->maximum() > before);
+        w->Close();
+    }
+
     void closingWhileTheViewLooksForLines() {
         auto w = fw::Window::Make<WindowViewText>();
         auto area = w->Control<fw::TextArea>("EditField1");

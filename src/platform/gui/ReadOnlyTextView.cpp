@@ -116,10 +116,11 @@ void ReadOnlyTextView::addLineStart(size_t start) {
     const size_t line = starts_.size() - 1;
     const size_t bytes = start - starts_.back();
     if (longest_.size() < kLongestKept) {
-        longest_.emplace_back(bytes, line);
+        longest_.push_back({bytes, line, false});
     } else {
-        auto shortest = std::min_element(longest_.begin(), longest_.end());
-        if (bytes > shortest->first) *shortest = {bytes, line};
+        auto shortest = std::min_element(longest_.begin(), longest_.end(),
+                                          [](const LongLine& a, const LongLine& b) { return a.bytes < b.bytes; });
+        if (bytes > shortest->bytes) *shortest = {bytes, line, false};
     }
     starts_.push_back(start);
 }
@@ -278,15 +279,18 @@ void ReadOnlyTextView::layoutLine(QTextLayout& layout) const {
 
 void ReadOnlyTextView::measureLongestLines() {
     if (!text_) return;
-    std::vector<size_t> lines;
-    for (const auto& l : longest_) lines.push_back(l.second);
-    lines.push_back(starts_.size() - 1);   // the last line, which no break ended
-    for (size_t line : lines) {
+    const auto measure = [this](size_t line) {
         const LineText lt = decode(lineStart(line), lineEnd(line));
         QTextLayout layout(lt.text, font(), viewport());
         layoutLine(layout);
         if (layout.lineCount() > 0) widest_ = std::max(widest_, layout.lineAt(0).naturalTextWidth());
+    };
+    for (auto& l : longest_) {
+        if (l.measured) continue;
+        measure(l.line);
+        l.measured = true;
     }
+    measure(starts_.size() - 1);   // the last line, which no break ended (yet)
 }
 
 void ReadOnlyTextView::updateRanges() {
@@ -312,6 +316,7 @@ void ReadOnlyTextView::changeEvent(QEvent* e) {
     QAbstractScrollArea::changeEvent(e);
     if (e->type() == QEvent::FontChange) {
         widest_ = 0;
+        for (auto& l : longest_) l.measured = false;
         if (!indexing()) measureLongestLines();
         updateRanges();
         viewport()->update();

@@ -98,7 +98,13 @@ private:
     std::vector<size_t> starts_{0};   // the first byte of every line found so far
     size_t indexed_ = 0;              // bytes looked through for line breaks
     bool stalled_ = false;            // the text ends in what may be the start of a U+2028/U+2029
-    std::vector<std::pair<size_t, size_t>> longest_;   // (bytes, line) of the longest lines found
+    // The longest lines found, by bytes: the candidates for the widest, each laid out once.
+    struct LongLine {
+        size_t bytes;
+        size_t line;
+        bool measured;
+    };
+    std::vector<LongLine> longest_;
     qreal widest_ = 0;                // widest line laid out so far, in pixels
     QBasicTimer indexTimer_;
     QBasicTimer autoScrollTimer_;
