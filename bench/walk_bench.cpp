@@ -4,22 +4,33 @@
 // wall-clock seconds and the longest pause of the event loop while the run went on: the largest gap
 // between two deliveries of an event that re-posts itself, so that every turn of the loop delivers
 // one. (A 1 ms timer's largest gap is printed too; timers may wait longer than posted events.)
+//
+// With QUARLIN_BENCH_VIEW set, the run has View Catalog on, and the program also measures the view's
+// opening: from the first turn of the event loop after the walk's end (the status line "Time to
+// catalog") through reading the catalog back and showing it until the view has found every line of it,
+// and half a second more. It prints the catalog's bytes, the seconds that took and the longest pause of
+// the event loop in that time. (The pause in which the walk ended counts as the run's, above.)
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 
 #include "app/App.h"
 #include "engine/CatalogerObj.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/System.h"
+#include "platform/gui/ReadOnlyTextView.h"
+#include "platform/gui/TextArea.h"
 #include "platform/gui/Thread.h"
 #include "platform/gui/Window.h"
 #include "settings/CatalogerSettingsMgrObj.h"
 #include "window/WindowMain.h"
+#include "window/WindowViewText.h"
 
 namespace {
 
@@ -34,6 +45,10 @@ public:
     }
     void Stop() { running_ = false; }
     qint64 Longest() const { return longest_; }
+    // A mark looked for at every turn; pauses from the turn where it first holds on are kept apart.
+    void SetMark(std::function<bool()> mark) { mark_ = std::move(mark); }
+    qint64 MarkedAt() const { return markedAt_; }
+    qint64 LongestSinceMark() const { return longestSinceMark_; }
 
 protected:
     bool event(QEvent* e) override {
@@ -43,6 +58,8 @@ protected:
             std::fprintf(stderr, "loop pause %.1f ms ending at %.3f s\n", static_cast<double>(now - last_) / 1e6,
                          static_cast<double>(now) / 1e9);
         if (now - last_ > longest_) longest_ = now - last_;
+        if (markedAt_ >= 0 && now - last_ > longestSinceMark_) longestSinceMark_ = now - last_;
+        if (markedAt_ < 0 && mark_ && mark_()) markedAt_ = now;   // it came during this pause
         last_ = now;
         if (running_) QCoreApplication::postEvent(this, new QEvent(QEvent::User));
         return true;
@@ -53,6 +70,9 @@ private:
     qint64 last_ = 0;
     qint64 longest_ = 0;
     bool running_ = false;
+    std::function<bool()> mark_;
+    qint64 markedAt_ = -1;
+    qint64 longestSinceMark_ = 0;
     const bool report_ = qEnvironmentVariableIsSet("QUARLIN_BENCH_GAPS");
 };
 
@@ -76,7 +96,8 @@ int main(int argc, char** argv) {
     s.FO_StartLocation = fw::FolderItem::FromPath(tree);
     s.FO_SaveLocation = fw::FolderItem::FromPath(save);
     s.FO_SaveLocationName = "bench_catalog.txt";
-    s.FO_01_ViewCatalog = qEnvironmentVariableIsSet("QUARLIN_BENCH_VIEW");   // the catalog view, when asked
+    const bool view = qEnvironmentVariableIsSet("QUARLIN_BENCH_VIEW");
+    s.FO_01_ViewCatalog = view;   // the catalog view, when asked
     s.FO_01_SaveStatusLog = 0;
     s.FO_01_DateFormat = 2;
     const std::string only = argc > 3 ? std::string(",") + argv[3] + "," : "";
@@ -118,6 +139,14 @@ int main(int argc, char** argv) {
         last = now;
     });
     LoopProbe probe(clock);
+    if (view) {
+        // The walk is over once the run reports its time; reading the catalog back and viewing it follow.
+        fw::Ref<fw::TextArea> log = w->SL_StatusLogField();
+        probe.SetMark([log] {
+            const std::string& text = log->Text();
+            return text.size() > 64 && text.find("Time to catalog", text.size() - 64) != std::string::npos;
+        });
+    }
     clock.start();
     tick.start();
     probe.Start();
@@ -125,12 +154,37 @@ int main(int argc, char** argv) {
     run->Run();
     const bool ended = fw::WaitForThread(run, 3600 * 1000);
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
+    double viewSeconds = -1;
+    if (view && ended) {
+        // The newest catalog view, once it has found every line, and half a second after.
+        fw::ReadOnlyTextView* widget = nullptr;
+        for (int i = 0; i < fw::Application::Current()->WindowCount(); ++i)
+            if (auto v = fw::Application::Current()->Window(i).As<WindowViewText>())
+                widget = v->Control<fw::TextArea>("EditField1")->widget()->findChild<fw::ReadOnlyTextView*>();
+        QEventLoop loop;
+        QTimer poll;
+        poll.setInterval(2);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (viewSeconds >= 0 || (widget && widget->indexing())) return;
+            viewSeconds = static_cast<double>(clock.nsecsElapsed() - probe.MarkedAt()) / 1e9;
+            QTimer::singleShot(500, &loop, &QEventLoop::quit);
+        });
+        poll.start();
+        QTimer::singleShot(120000, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
     tick.stop();
     probe.Stop();
     const double timerGapMs = static_cast<double>(longest) / 1e6 - 1.0;
     std::printf("items %d seconds %.3f longest_pause_ms %.1f timer_gap_ms %.1f%s\n", run->itemCount, seconds,
                 static_cast<double>(probe.Longest()) / 1e6, timerGapMs < 0 ? 0.0 : timerGapMs,
                 ended ? "" : " (did not end)");
+    if (view) {
+        fw::FolderItemRef catalog = fw::FolderItem::FromPath(save)->Child("bench_catalog.txt");
+        std::printf("view_bytes %llu view_seconds %.3f view_pause_ms %.1f%s\n",
+                    static_cast<unsigned long long>(catalog ? catalog->Length() : 0), viewSeconds,
+                    static_cast<double>(probe.LongestSinceMark()) / 1e6, viewSeconds >= 0 ? "" : " (no view)");
+    }
     std::fprintf(stderr, "the longest pause ended %.3f s after the start\n", static_cast<double>(longestAt) / 1e9);
     return ended ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "engine/CatalogerObj.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -29,6 +30,7 @@ constexpr const char* kEOL = fw::EndOfLine;
 constexpr size_t kCatalogBufferSize = 1024 * 1024;
 // A catalog shown in a view window may be large; reading it back is refused only beyond this.
 constexpr uint64_t kViewReadLimit = 1024ull * 1024 * 1024;
+constexpr size_t kViewReadPiece = 16 * 1024;   // read back between two chances to give way
 
 void AppendNumber(std::string& out, uint64_t value) {
     char buf[24];
@@ -683,14 +685,21 @@ fw::Task CatalogerObj::SaveFinisher() {
     if (!input) co_return;
     std::string text;
     try {
-        text = input->ReadAll(kViewReadLimit);
+        // A piece at a time, giving way before each: a large catalog does not hold the windows still
+        // while it is read back.
+        text.reserve(static_cast<size_t>(std::min<uint64_t>(file->Length(), kViewReadLimit)));
+        for (;;) {
+            co_await fw::Yield();
+            if (input->ReadInto(text, kViewReadPiece) == 0) break;
+            if (text.size() > kViewReadLimit) co_return;   // too large to show whole
+        }
     } catch (const fw::IOException&) {
         co_return;  // the catalog cannot be read back: no view, no message
     }
     auto view = fw::Window::Make<WindowViewText>();
     view->ParentWindow = ParentWindow;
     view->setTitle(s.FO_SaveLocation->Name() + ":" + s.FO_SaveLocationName);
-    view->Control<fw::TextArea>("EditField1")->setText(text);
+    view->Control<fw::TextArea>("EditField1")->setText(std::move(text));
     view->Show();
     view->setTop(ParentWindow->Top() + 20);
     view->setLeft(ParentWindow->Left() + 20);

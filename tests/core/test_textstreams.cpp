@@ -295,6 +295,45 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(fw::IOException, in->ReadAll());
     }
 
+    void readIntoGivesBytesExactlyPieceByPiece_data() {
+        QTest::addColumn<int>("reserve");      // room reserved beforehand: -1 none, else the file's size plus this
+        QTest::addColumn<int>("piece");
+        QTest::addColumn<bool>("lineFirst");   // a line read first leaves the rest of a buffer behind
+        QTest::newRow("room for the whole file") << 0 << 4096 << false;
+        QTest::newRow("room for the whole file, a line first") << 0 << 4096 << true;
+        QTest::newRow("no room reserved") << -1 << 10000 << false;
+        QTest::newRow("more room than the file") << 777 << 65536 << false;
+        QTest::newRow("pieces of one byte") << 0 << 1 << false;
+    }
+    void readIntoGivesBytesExactlyPieceByPiece() {
+        QFETCH(int, reserve);
+        QFETCH(int, piece);
+        QFETCH(bool, lineFirst);
+        const std::string folder = freshFolder();
+        const std::string path = folder + "/in.txt";
+        std::string content = std::string("first line\r\n\0\xff", 15);
+        for (int i = 0; content.size() < 300000; ++i) content += "line " + std::to_string(i) + "\t\xc3\xa9\n";
+        WriteFile(path, content);
+        auto in = TextInputStream::Open(path);
+        QVERIFY(in);
+        std::string text;
+        if (lineFirst) {
+            QCOMPARE(in->ReadLine(), std::string("first line"));
+            text = "first line\r\n";
+        }
+        if (reserve >= 0) text.reserve(content.size() + static_cast<size_t>(reserve));
+        const size_t room = text.capacity();
+        size_t got = 0;
+        while ((got = in->ReadInto(text, static_cast<size_t>(piece))) > 0) QVERIFY(got <= static_cast<size_t>(piece));
+        QVERIFY(text == content);
+        QVERIFY(in->EndOfFile());
+        // A text given room for the whole file never grows: the end is found without more room.
+        if (reserve >= 0) QCOMPARE(text.capacity(), room);
+        QCOMPARE(in->ReadInto(text, 10), size_t(0));
+        in->Close();
+        QVERIFY_THROWS_EXCEPTION(fw::IOException, in->ReadInto(text, 10));
+    }
+
     void readAllRefusesTooLargeFiles() {
         const std::string folder = freshFolder();
         const std::string path = folder + "/large.txt";

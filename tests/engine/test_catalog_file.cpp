@@ -742,6 +742,26 @@ private slots:
         view->Close();
     }
 
+    void catalogViewOfALargerCatalogHoldsItExactly() {
+        // A catalog of many pieces as the run reads it back, with names of many bytes.
+        Tree tree;
+        const std::string name(120, 'n');
+        for (int i = 0; i < 800; ++i) tree.File(name + "\xC3\xA9 " + std::to_string(i), "x");
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, "Name,Path,Size");
+        s.FO_01_ViewCatalog = true;
+        const int before = CountOpen<WindowViewText>();
+        RunToEnd(w);
+        QCOMPARE(CountOpen<WindowViewText>(), before + 1);
+        const std::string catalog = ReadWhole(save.Path("catalog.txt"));
+        QVERIFY(catalog.size() > 200000);
+        auto view = FrontView();
+        QVERIFY(view->Control<fw::TextArea>("EditField1")->Text() == catalog);
+        view->Close();
+    }
+
     void noViewWhenTheCatalogCannotBeReadBack() {
         Tree tree;
         tree.File("a.txt", "hello");

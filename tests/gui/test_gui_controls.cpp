@@ -24,6 +24,7 @@
 #include "platform/core/FileType.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/GuiTestMain.h"
+#include "platform/gui/ReadOnlyTextView.h"
 
 using namespace fw;
 
@@ -307,6 +308,47 @@ private slots:
         area->SetFocus();
         QTest::keyClicks(edit, "z");
         QCOMPARE(area->Text(), std::string("x\xC2\xA0yz"));   // the non-breaking space survives an edit
+        w->Close();
+    }
+
+    void readOnlyTextAreaShowsItsTextThroughTheView() {
+        auto w = Window::Make<LogWindow>();
+        w->Show();
+        w->Control<TabPanel>("TabPanel1")->setValue(2);
+        auto area = w->Control<TextArea>("Log");
+        auto* edit = static_cast<QPlainTextEdit*>(area->widget());
+        const std::string text = "A\xC2\xA0" "B\rC\r\nD\n";
+        area->setText(text);
+        area->setScrollBars(3);
+        area->setReadOnly(true);
+        auto* view = area->widget()->findChild<ReadOnlyTextView*>();
+        QVERIFY(view);
+        QVERIFY(view->isVisible());
+        QVERIFY(edit->document()->isEmpty());   // the text is held once, in the layer's exact copy
+        QCOMPARE(area->Text(), text);
+        QCOMPARE(area->DisplayedText(), std::string("A B\nC\nD\n"));
+        QCOMPARE(view->lineCount(), 4);
+        // Changes made by code still raise TextChange, an unchanged text none.
+        w->log.clear();
+        area->AppendText("E");
+        area->setText(text + "E");
+        QCOMPARE(std::count(w->log.begin(), w->log.end(), std::string("Log.TextChange")), 1);
+        QCOMPARE(area->DisplayedText(), std::string("A B\nC\nD\nE"));
+        // Made editable, the text widget holds the text again and takes typing.
+        area->setReadOnly(false);
+        QVERIFY(!area->widget()->findChild<ReadOnlyTextView*>());
+        QCOMPARE(area->Text(), text + "E");
+        QCOMPARE(area->DisplayedText(), std::string("A B\nC\nD\nE"));
+        QCOMPARE(std::count(w->log.begin(), w->log.end(), std::string("Log.TextChange")), 1);
+        edit->moveCursor(QTextCursor::End);
+        area->SetFocus();
+        QTest::keyClicks(edit, "z");
+        QCOMPARE(area->Text(), std::string("A\xC2\xA0" "B\nC\nD\nEz"));   // what the user edited
+        // A read-only area that wraps its lines keeps the text widget.
+        area->setScrollBars(1);
+        area->setReadOnly(true);
+        QVERIFY(!area->widget()->findChild<ReadOnlyTextView*>());
+        QCOMPARE(area->DisplayedText(), std::string("A B\nC\nD\nEz"));
         w->Close();
     }
 

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 
@@ -78,6 +79,44 @@ std::string TextInputStream::ReadAll(uint64_t limit) {
         buffer_.clear();
     }
     return out;
+}
+
+size_t TextInputStream::ReadInto(std::string& text, size_t count) {
+    if (fd_ < 0) throw IOException("Read from a closed text stream");
+    if (pos_ < buffer_.size()) {
+        const size_t n = std::min(count, buffer_.size() - pos_);
+        text.append(buffer_, pos_, n);
+        pos_ += n;
+        if (pos_ == buffer_.size()) {
+            buffer_.clear();
+            pos_ = 0;
+        }
+        return n;
+    }
+    if (eof_ || count == 0) return 0;
+    // Straight into the room the caller's text has (reserved for the whole file, say); once it is full,
+    // through the stream's own buffer, so that finding the end costs the text no growth.
+    const size_t room = text.capacity() - text.size();
+    if (room == 0) return fill() ? ReadInto(text, count) : 0;
+    count = std::min(count, room);
+    const size_t old = text.size();
+    text.resize(old + count);
+    size_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::read(fd_, text.data() + old + got, count - got);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            text.resize(old);
+            throw IOException("Read failed");
+        }
+        if (n == 0) {
+            eof_ = true;
+            break;
+        }
+        got += static_cast<size_t>(n);
+    }
+    text.resize(old + got);
+    return got;
 }
 
 std::string TextInputStream::ReadLine() {

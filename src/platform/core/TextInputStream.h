@@ -26,6 +26,10 @@ public:
     // Everything from the current position to the end, as raw bytes. Raises IOException when the text
     // would exceed `limit` bytes, when reading fails, or when the stream is closed.
     std::string ReadAll(uint64_t limit = kDefaultReadLimit);
+    // Appends up to `count` bytes from the current position to `text` and returns how many; 0 at the
+    // end. Raises IOException when reading fails or the stream is closed. Reading a large file this way,
+    // a piece at a time, lets the caller give way between the pieces.
+    size_t ReadInto(std::string& text, size_t count);
     // The next line without its line ending ("\n", also "\r\n"); "" at the end (see EndOfFile).
     std::string ReadLine();
     bool EndOfFile() const;   // (the usual name EOF is a C macro)

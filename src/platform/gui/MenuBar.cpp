@@ -8,6 +8,7 @@
 #include "Application.h"
 #include "GuiPrivate.h"
 #include "MenuView.h"
+#include "ReadOnlyTextView.h"
 #include "Window.h"
 
 namespace fw {
@@ -21,7 +22,9 @@ bool IsStandardEdit(const std::string& name) {
 
 QWidget* FocusedTextWidget() {
     QWidget* f = QApplication::focusWidget();
-    if (qobject_cast<QLineEdit*>(f) || qobject_cast<QPlainTextEdit*>(f) || qobject_cast<QTextEdit*>(f)) return f;
+    if (qobject_cast<QLineEdit*>(f) || qobject_cast<QPlainTextEdit*>(f) || qobject_cast<QTextEdit*>(f) ||
+        qobject_cast<ReadOnlyTextView*>(f))
+        return f;
     return nullptr;
 }
 
@@ -114,6 +117,12 @@ bool ChooseMenuItem(const std::shared_ptr<MenuItem>& item) {
     }
     if (IsStandardEdit(item->Name)) {
         if (QWidget* w = FocusedTextWidget()) {
+            if (auto* view = qobject_cast<ReadOnlyTextView*>(w)) {
+                // Read-only text: only Copy and Select All do anything.
+                if (item->Name == "EditCopy") view->copy();
+                else if (item->Name == "EditSelectAll") view->selectAll();
+                return true;
+            }
             const char* slot = item->Name == "EditUndo"    ? "undo"
                                : item->Name == "EditCut"   ? "cut"
                                : item->Name == "EditCopy"  ? "copy"

@@ -2,10 +2,12 @@
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 
 #include "GuiPrivate.h"
+#include "ReadOnlyTextView.h"
 
 namespace fw {
 
@@ -19,7 +21,21 @@ QString Shown(const std::string& text) {
     return s;
 }
 
+// Counts a change made by code for its duration, so that the widget's change signal does not take the
+// widget's text for the program's.
+struct ChangingScope {
+    int& depth;
+    explicit ChangingScope(int& d) : depth(d) { ++depth; }
+    ~ChangingScope() { --depth; }
+    ChangingScope(const ChangingScope&) = delete;
+    ChangingScope& operator=(const ChangingScope&) = delete;
+};
+
 }  // namespace
+
+TextArea::~TextArea() {
+    if (view_) view_->setSource(nullptr);   // the view may outlive the text it reads
+}
 
 QWidget* TextArea::CreateWidget(QWidget* parent) {
     edit_ = new QPlainTextEdit(parent);
@@ -32,7 +48,42 @@ QWidget* TextArea::CreateWidget(QWidget* parent) {
         auto self = std::static_pointer_cast<TextArea>(weak.lock());
         if (self) self->WidgetEdited();
     });
+    UpdateView();
     return edit_;
+}
+
+void TextArea::UpdateView() {
+    if (!edit_) return;
+    const bool wanted = readOnly_ && (scrollBars_ & 2);
+    if (wanted == (view_ != nullptr)) {
+        if (view_) {
+            view_->setVerticalScrollBarPolicy(edit_->verticalScrollBarPolicy());
+            view_->setHorizontalScrollBarPolicy(edit_->horizontalScrollBarPolicy());
+        }
+        return;
+    }
+    // The program's text stays as it is; only the widget that shows it changes.
+    ChangingScope changing(changingDepth_);
+    const QSignalBlocker quiet(edit_);
+    const bool focused = edit_->hasFocus();
+    if (wanted) {
+        view_ = new ReadOnlyTextView(edit_);
+        std::weak_ptr<Control> weak = weak_from_this();
+        QObject::connect(view_, &QObject::destroyed, [weak] {
+            if (auto self = std::static_pointer_cast<TextArea>(weak.lock())) self->view_ = nullptr;
+        });
+        view_->setVerticalScrollBarPolicy(edit_->verticalScrollBarPolicy());
+        view_->setHorizontalScrollBarPolicy(edit_->horizontalScrollBarPolicy());
+        edit_->setPlainText(QString());
+        view_->setSource(&text_);
+        edit_->setFocusProxy(view_);
+    } else {
+        edit_->setFocusProxy(nullptr);
+        delete view_;
+        view_ = nullptr;
+        edit_->setPlainText(Shown(text_));
+    }
+    if (focused) edit_->setFocus(Qt::OtherFocusReason);
 }
 
 void TextArea::WidgetEdited() {
@@ -50,17 +101,25 @@ void TextArea::WidgetEdited() {
     });
 }
 
-void TextArea::setText(const std::string& text) {
+void TextArea::setText(std::string text) {
     const bool changed = text != text_;
-    text_ = text;
+    text_ = std::move(text);   // a large text given up by its caller is not copied
     if (!edit_) return;
+    if (view_) {
+        CallQt([&] {
+            ChangingScope changing(changingDepth_);
+            view_->setSource(&text_);
+            if (changed) WidgetEdited();
+        });
+        return;
+    }
     CallQt([&] {
         ++changingDepth_;
         struct Reset {
             int& d;
             ~Reset() { --d; }
         } reset{changingDepth_};
-        const QString shown = Shown(text);
+        const QString shown = Shown(text_);
         if (edit_->toPlainText() != shown || changed) edit_->setPlainText(shown);
     });
 }
@@ -69,6 +128,14 @@ void TextArea::AppendText(const std::string& text) {
     if (text.empty()) return;
     text_ += text;
     if (!edit_) return;
+    if (view_) {
+        CallQt([&] {
+            ChangingScope changing(changingDepth_);
+            view_->sourceAppended();
+            WidgetEdited();
+        });
+        return;
+    }
     CallQt([&] {
         ++changingDepth_;
         struct Reset {
@@ -84,11 +151,15 @@ void TextArea::AppendText(const std::string& text) {
     });
 }
 
-std::string TextArea::DisplayedText() const { return edit_ ? gui::S(edit_->toPlainText()) : text_; }
+std::string TextArea::DisplayedText() const {
+    if (view_) return gui::S(view_->shownText());
+    return edit_ ? gui::S(edit_->toPlainText()) : text_;
+}
 
 void TextArea::setReadOnly(bool value) {
     readOnly_ = value;
     if (edit_) edit_->setReadOnly(value);
+    UpdateView();
 }
 
 void TextArea::setScrollBars(int which) {
@@ -97,6 +168,7 @@ void TextArea::setScrollBars(int which) {
     edit_->setVerticalScrollBarPolicy((which & 1) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     edit_->setHorizontalScrollBarPolicy((which & 2) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     edit_->setLineWrapMode((which & 2) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
+    UpdateView();
 }
 
 void TextArea::setAcceptTabs(bool value) {
@@ -110,11 +182,13 @@ void TextArea::setTextColor(uint32_t rgb) {
 }
 
 void TextArea::SelectAll() {
-    if (edit_) edit_->selectAll();
+    if (view_) view_->selectAll();
+    else if (edit_) edit_->selectAll();
 }
 
 void TextArea::ScrollToEnd() {
-    if (edit_) edit_->verticalScrollBar()->setValue(edit_->verticalScrollBar()->maximum());
+    if (view_) view_->scrollToEnd();
+    else if (edit_) edit_->verticalScrollBar()->setValue(edit_->verticalScrollBar()->maximum());
 }
 
 void TextArea::ReleaseHandlers() {

@@ -1,7 +1,9 @@
 #pragma once
 // fw::TextArea: a multi-line plain-text area (the status log, the catalog view). The layer keeps an
 // exact copy of the text, since Qt's text widgets change U+00A0 and CR; AppendText adds to the end in
-// constant time. TextChange is raised on every change, typed or set by code.
+// constant time. TextChange is raised on every change, typed or set by code. A read-only area without
+// wrapping shows its text through a ReadOnlyTextView, which reads that copy and lays out only what is
+// on screen, so that a text of any size shows at once.
 
 #include <cstdint>
 
@@ -11,10 +13,13 @@ class QPlainTextEdit;
 
 namespace fw {
 
+class ReadOnlyTextView;
+
 class TextArea : public Control {
 public:
+    ~TextArea() override;
     const std::string& Text() const { return text_; }
-    void setText(const std::string& text);
+    void setText(std::string text);
     void AppendText(const std::string& text);
     bool ReadOnly() const { return readOnly_; }
     void setReadOnly(bool value);
@@ -44,7 +49,10 @@ protected:
     QWidget* CreateWidget(QWidget* parent) override;
 
 private:
+    void UpdateView();   // puts the view in place, or takes it away, as the flags ask
+
     QPlainTextEdit* edit_ = nullptr;
+    ReadOnlyTextView* view_ = nullptr;   // a child of edit_, while it shows the text
     std::string text_;
     bool readOnly_ = false;
     int scrollBars_ = 1;
