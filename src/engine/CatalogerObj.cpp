@@ -134,6 +134,10 @@ std::string CatalogerObj::FolderLoopLine(const std::string& path, const std::str
     return "Folder not walked again: " + path + " (it leads back into " + insidePath + ")";
 }
 
+std::string CatalogerObj::FolderWalkedLine(const std::string& path, const std::string& walkedPath) {
+    return "Folder not walked again: " + path + " (already walked as " + walkedPath + ")";
+}
+
 std::string CatalogerObj::StatusLogNotSavedLine(const std::string& path) {
     return "Status log file could not be written: " + path;
 }
@@ -234,11 +238,28 @@ void CatalogerObj::ResetVariables() {
 
 fw::Task CatalogerObj::ListItems(fw::FolderItemRef folder) {
     Level += 1;
-    mOpenFolders.push_back({folder, folder->DeviceId(), folder->Inode()});
+    const FolderIdentity here{folder->DeviceId(), folder->Inode()};
+    const bool entered = mOpenFolders.emplace(here, folder).second;
+    // Where this folder is walked: below the folder being walked, or (the start folder, a link's target)
+    // at its own path.
+    const int32_t outer = mWalking;
+    mWalking = static_cast<int32_t>(mWalked.size());
+    if (outer < 0 || folder->FromAlias())
+        mWalked.push_back({-1, folder->AbsolutePath()});
+    else
+        mWalked.push_back({outer, folder->Name()});
+    mWalkedIndex.emplace(here, mWalking);
+
     const int32_t n = folder->Count();
     if (n == 0) {
-        const std::string error = folder->ReadError();
-        if (!error.empty()) Report(FolderUnreadableLine(folder->AbsolutePath(), error));
+        if (!folder->Directory()) {
+            // A start location that is no folder (any longer) is said so, not taken as an empty folder.
+            Report(FolderUnreadableLine(folder->AbsolutePath(),
+                                        folder->Exists() ? "Not a directory" : "No such file or directory"));
+        } else {
+            const std::string error = folder->ReadError();
+            if (!error.empty()) Report(FolderUnreadableLine(folder->AbsolutePath(), error));
+        }
     }
     for (int32_t i = 1; i <= n; ++i) {
         fw::FolderItemRef child = CatalogerSettingsMgr->CO_01_ResolveAliases ? folder->Item(i) : folder->TrueItem(i);
@@ -247,14 +268,9 @@ fw::Task CatalogerObj::ListItems(fw::FolderItemRef folder) {
             if (child->Directory()) {
                 if (recordable && CatalogItem(child) && UboundCheckDue()) co_await UboundCheck();
                 if (mStoppedByUser) co_return;
-                if (SortPackage(child)) {
-                    fw::FolderItemRef inside = OpenFolderLeadingBack(child);
-                    if (inside) {
-                        Report(FolderLoopLine(child->AbsolutePath(), inside->AbsolutePath()));
-                    } else {
-                        co_await ListItems(child);
-                        if (mStoppedByUser) co_return;
-                    }
+                if (SortPackage(child) && !WalkedBefore(child, {child->DeviceId(), child->Inode()})) {
+                    co_await ListItems(child);
+                    if (mStoppedByUser) co_return;
                 }
             } else if (recordable && CatalogItem(child)) {
                 if (UboundCheckDue()) co_await UboundCheck();
@@ -265,17 +281,39 @@ fw::Task CatalogerObj::ListItems(fw::FolderItemRef folder) {
         }
         co_await fw::Yield();
     }
-    mOpenFolders.pop_back();
+    if (entered) mOpenFolders.erase(here);
+    mWalking = outer;
     Level -= 1;
     if (UboundCheckDue()) co_await UboundCheck();
 }
 
-fw::FolderItemRef CatalogerObj::OpenFolderLeadingBack(const fw::FolderItemRef& folder) const {
-    const uint64_t device = folder->DeviceId();
-    const uint64_t inode = folder->Inode();
-    for (const auto& open : mOpenFolders)
-        if (open.inode == inode && open.device == device) return open.item;
-    return nullptr;
+bool CatalogerObj::WalkedBefore(const fw::FolderItemRef& folder, const FolderIdentity& id) {
+    const auto inside = mOpenFolders.find(id);
+    if (inside != mOpenFolders.end()) {
+        Report(FolderLoopLine(folder->AbsolutePath(), inside->second->AbsolutePath()));
+        return true;
+    }
+    // A link leads to a folder walked already: it is recorded here, as it was, and not walked twice (links
+    // can reach one folder in many ways; walking each would multiply the walk).
+    if (folder->FromAlias()) {
+        const auto walked = mWalkedIndex.find(id);
+        if (walked != mWalkedIndex.end()) {
+            Report(FolderWalkedLine(folder->AbsolutePath(), WalkedPath(walked->second)));
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string CatalogerObj::WalkedPath(int32_t index) const {
+    std::vector<int32_t> chain;
+    for (int32_t i = index; i >= 0; i = mWalked[static_cast<size_t>(i)].parent) chain.push_back(i);
+    std::string path;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        path += mWalked[static_cast<size_t>(*it)].name;
+        if (it != chain.rbegin()) path += '/';
+    }
+    return path;
 }
 
 bool CatalogerObj::SortFolderFile(const fw::FolderItemRef& item) {
@@ -639,7 +677,8 @@ fw::Task CatalogerObj::SaveFinisher() {
     const int32_t mode = s.FO_01_SaveStatusLog;
 
     if (mode == 1) {
-        const std::string name = s.FO_StartLocation->Name() + "_StatusLog_" + DateStamp(now) + ".txt";
+        const std::string name =
+            CatalogerSettingsMgrObj::FileNameOf(s.FO_StartLocation) + "_StatusLog_" + DateStamp(now) + ".txt";
         fw::FolderItemRef file = s.FO_SaveLocation->TrueChild(name);
         fw::Ref<fw::TextOutputStream> stream;
         if (file) stream = file->CreateTextFile();

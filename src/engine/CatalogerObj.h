@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/PropertyArray.h"
@@ -78,11 +79,13 @@ public:
     // True once the user chose Stop in the stop sheet: the run is then suspended for good.
     bool StoppedByUser() const { return mStoppedByUser; }
 
-    // Status lines of the conditions that must not end a run (an unreadable folder, a package test on a
-    // folder that has gone, a link back into a folder the walk is inside).
+    // Status lines of the conditions that must not end a run (an unreadable folder or a start location
+    // that is no folder, a package test on a folder that has gone, a link back into a folder the walk is
+    // inside, a link to a folder this run has walked already).
     static std::string FolderUnreadableLine(const std::string& path, const std::string& reason);
     static std::string PackageTestFailedLine(const std::string& path, const std::string& reason);
     static std::string FolderLoopLine(const std::string& path, const std::string& insidePath);
+    static std::string FolderWalkedLine(const std::string& path, const std::string& walkedPath);
     static std::string StatusLogNotSavedLine(const std::string& path);
 
     // The texts the run shows, as constants so that callers and tests use the very same words.
@@ -124,9 +127,6 @@ protected:
     void AppendPrepLine(std::string& out, int32_t i);
     // The catalog in the shared catalog text window, with the fall-back message at the end.
     fw::Task SaveCatalogToTextWindow(bool reportCollecting);
-    // The folder the walk is inside that is the same folder as `folder` (a link leading back); nil when
-    // there is none.
-    fw::FolderItemRef OpenFolderLeadingBack(const fw::FolderItemRef& folder) const;
     // Reports a status line / shows a status bar text through the settings object.
     void Report(const std::string& text);
     void ShowProgress(const std::string& text);
@@ -135,14 +135,34 @@ private:
     void MetadataText(std::string& out) const;
     void AppendDateText(std::string& out, const PropertyArray<fw::Date>& dates, int32_t i, int32_t form) const;
 
-    // The folders the walk is inside, outermost first, with their identity taken once when entered (a
-    // start folder made from a path would otherwise be asked again at every subfolder).
-    struct OpenFolder {
-        fw::FolderItemRef item;
-        uint64_t device;
-        uint64_t inode;
+    // A folder's identity: the same folder wherever the walk meets it, whatever path leads there.
+    struct FolderIdentity {
+        uint64_t device = 0;
+        uint64_t inode = 0;
+        bool operator==(const FolderIdentity&) const = default;
     };
-    std::vector<OpenFolder> mOpenFolders;
+    struct FolderIdentityHash {
+        size_t operator()(const FolderIdentity& id) const {
+            return std::hash<uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^ id.device);
+        }
+    };
+    // Whether the walk goes into a folder it has met before: not into one it is inside (a link leading
+    // back) nor, through a link, into one it has walked already; each gives its status line.
+    bool WalkedBefore(const fw::FolderItemRef& folder, const FolderIdentity& id);
+    std::string WalkedPath(int32_t index) const;
+
+    // The folders the walk is inside, by identity, taken once when entered (an item made from a path
+    // would otherwise be asked again at every look).
+    std::unordered_map<FolderIdentity, fw::FolderItemRef, FolderIdentityHash> mOpenFolders;
+    // Every folder walked in this run: where it was (its entry name below the folder it was walked from,
+    // or its whole path for the start folder and a link's target), found by identity.
+    struct WalkedFolder {
+        int32_t parent;
+        std::string name;
+    };
+    std::vector<WalkedFolder> mWalked;
+    std::unordered_map<FolderIdentity, int32_t, FolderIdentityHash> mWalkedIndex;
+    int32_t mWalking = -1;  // the folder being walked now, in mWalked
     bool mStoppedByUser = false;
     bool mCatalogOpen = false;  // the catalog is written but its stream not yet closed (status log to add)
 };

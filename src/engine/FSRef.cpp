@@ -1,5 +1,7 @@
 #include "FSRef.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "FSCatalogInfo.h"
@@ -46,11 +48,12 @@ void makeVolumeRootRef(const fw::FolderItemRef& f, FSRef& ref) {
     if (status != 0) throw MacOSException("FSGetVolumeInfo", status);
 }
 
-// Fills ref with the reference to the entry called name in the folder that parent designates.
+// Fills ref with the reference to the entry called name in the folder that parent designates. The name
+// goes as UTF-16 units in the processor's byte order.
 void makeChildRef(const FSRef& parent, const std::string& name, FSRef& ref) {
     const auto makeRef = lookUp<FSMakeFSRefUnicodeProc>("FSMakeFSRefUnicode");
-    const fw::MemoryBlock units = fw::MemoryBlock::UTF16(name);
-    const int16_t status = makeRef(parent.Address(), static_cast<uint32_t>(units.Size() / 2), units.Address(),
+    const std::u16string units = fw::MemoryBlock::UTF16Units(name);
+    const int16_t status = makeRef(parent.Address(), static_cast<uint32_t>(units.size()), units.data(),
                                    kTextEncodingUnknown, ref.Address());
     if (status != 0) throw MacOSException("FSMakeFSRefUnicode", status);
 }
@@ -74,13 +77,14 @@ FSRef::FSRef(fw::FolderItemRef f) : fw::MemoryBlock(kSize) {
     // needs its parent's reference only for its own call.
     std::vector<fw::FolderItemRef> chain;
     for (fw::FolderItemRef item = f; item; item = item->Parent()) chain.push_back(item);
+    // Two records in turn: the parent's reference, and the next level's made from it.
     FSRef parent;
+    FSRef child;
     makeVolumeRootRef(chain.back(), chain.size() == 1 ? *this : parent);
     for (size_t level = chain.size() - 1; level-- > 0;) {
-        FSRef& target = level == 0 ? *this : parent;
-        FSRef child;
-        makeChildRef(parent, chain[level]->Name(), child);
-        target.setStringValue(0, child.StringValue(0, kSize));
+        FSRef& made = level == 0 ? *this : child;
+        makeChildRef(parent, chain[level]->Name(), made);
+        if (level > 0) std::memcpy(parent.Address(), child.Address(), kSize);
     }
 }
 

@@ -366,7 +366,8 @@ fw::FolderItemRef CatalogerSettingsFileMgrObj::SetFolderItemValue(const fw::Ref<
     if (!node) return nullptr;
     // A record of a folder that has gone since the file was saved leads to nothing: the setting stays
     // unset (the window then shows no location) rather than naming a folder that is not there.
-    fw::FolderItemRef item = ConvertStringToFolderItem(XMLMgr::GetTagContent(node));
+    // A link stands for the folder it leads to (nil when it leads nowhere).
+    fw::FolderItemRef item = CatalogerSettingsMgrObj::LocationOf(ConvertStringToFolderItem(XMLMgr::GetTagContent(node)));
     if (item && !item->Exists()) return nullptr;
     return item;
 }

@@ -238,7 +238,7 @@ void CatalogerSettingsMgrObj::SetInterfaceFromCatalogerSettings() {
 
 void CatalogerSettingsMgrObj::DragAndDropFolder(const fw::FolderItemRef& folder) {
     DragAndDropStart = true;
-    FO_StartLocation = folder;
+    FO_StartLocation = LocationOf(folder);
     FO_SaveLocation = fw::SpecialFolder::Desktop();
     FO_SaveLocationName = CreateCatalogFileName();
     FO_StatusLogLocation = fw::SpecialFolder::Desktop();
@@ -264,7 +264,9 @@ void CatalogerSettingsMgrObj::DragAndDropFile(const fw::FolderItemRef& file) {
     w->setWindowNeedsSaving(false);
 }
 
-void CatalogerSettingsMgrObj::DragAndDropStartFolder(const fw::FolderItemRef& folder) {
+void CatalogerSettingsMgrObj::DragAndDropStartFolder(const fw::FolderItemRef& dropped) {
+    const fw::FolderItemRef folder = LocationOf(dropped);
+    if (!folder) return;  // a link that leads nowhere
     const fw::Ref<WindowMain> w = ParentWindow();
     FO_StartLocation = folder;
     if (FO_SaveCatalogInStartFolder) {
@@ -278,7 +280,9 @@ void CatalogerSettingsMgrObj::DragAndDropStartFolder(const fw::FolderItemRef& fo
     SetCatalogerSettingsFromInterface();
 }
 
-void CatalogerSettingsMgrObj::DragAndDropSaveFolder(const fw::FolderItemRef& folder) {
+void CatalogerSettingsMgrObj::DragAndDropSaveFolder(const fw::FolderItemRef& dropped) {
+    const fw::FolderItemRef folder = LocationOf(dropped);
+    if (!folder) return;  // a link that leads nowhere
     const fw::Ref<WindowMain> w = ParentWindow();
     FO_SaveLocation = folder;
     FO_SaveLocationName = CreateCatalogFileName();
@@ -292,8 +296,18 @@ std::string CatalogerSettingsMgrObj::CreateCatalogFileName() {
     const fw::Date today;
     const std::string date = std::to_string(today.Year()) + "_" + std::to_string(today.Month()) + "_" +
                              std::to_string(today.Day()) + ".txt";
-    if (FO_StartLocation) return FO_StartLocation->Name() + "_Catalog_" + date;
+    if (FO_StartLocation) return FileNameOf(FO_StartLocation) + "_Catalog_" + date;
     return ParentWindow()->Title() + "_" + date;
+}
+
+std::string CatalogerSettingsMgrObj::FileNameOf(const fw::FolderItemRef& folder) {
+    const std::string name = folder->Name();
+    return name == "/" ? std::string("Root") : name;
+}
+
+fw::FolderItemRef CatalogerSettingsMgrObj::LocationOf(const fw::FolderItemRef& item) {
+    if (!item || !item->IsAlias()) return item;
+    return item->Resolved();
 }
 
 void CatalogerSettingsMgrObj::UpdateSaveLocation() {

@@ -115,6 +115,12 @@ public:
     virtual void DragAndDropSaveFolder(const fw::FolderItemRef& folder);
     // Start folder's name + "_Catalog_" + y_m_d + ".txt"; without one, the window title + "_" + y_m_d.
     virtual std::string CreateCatalogFileName();
+    // A folder's name as the start of the file names made from it (catalog and status log): "Root" for
+    // the root folder, whose name "/" cannot be part of a file name.
+    static std::string FileNameOf(const fw::FolderItemRef& folder);
+    // A start or save folder as given (chooser, drop, settings file): a link stands for the folder it
+    // leads to, at that folder's canonical path; nil for a link that leads nowhere.
+    static fw::FolderItemRef LocationOf(const fw::FolderItemRef& item);
     // Fresh catalog name and save-location text; needs FO_SaveLocation.
     virtual void UpdateSaveLocation();
     // Save-location text from the stored name; nothing without a save folder.

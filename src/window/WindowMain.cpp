@@ -314,7 +314,7 @@ void WindowMain::SetDefaultControls() {
 void WindowMain::SetWindowModified(fw::Ref<fw::Window> w, bool modified) { w->SetModified(modified); }
 
 void WindowMain::SelectStartLocation() {
-    fw::FolderItemRef folder = fw::SelectFolder();
+    fw::FolderItemRef folder = CatalogerSettingsMgrObj::LocationOf(fw::SelectFolder());
     if (!folder) {
         Show();
         return;
@@ -359,7 +359,8 @@ void WindowMain::SaveStatusLog() {
     const fw::Date d;
     auto settings = CatalogerSettingsMgr();
     const std::string name = settings->FO_StartLocation
-                                 ? settings->FO_StartLocation->Name() + "_StatusLog_" + DatePart(d) + ".txt"
+                                 ? CatalogerSettingsMgrObj::FileNameOf(settings->FO_StartLocation) + "_StatusLog_" +
+                                       DatePart(d) + ".txt"
                                  : "StatusLog_" + DatePart(d) + ".txt";
     settings->FO_StatusLogLocation = fw::GetSaveFolderItem("application/text", name);
     if (!settings->FO_StatusLogLocation) return;
@@ -380,7 +381,9 @@ void WindowMain::SelectSaveLocation() {
     const std::string name = settings->CreateCatalogFileName();
     fw::FolderItemRef f = fw::GetSaveFolderItem("application/text", name);
     if (!f) return;
-    settings->FO_SaveLocation = f->Parent();
+    const fw::FolderItemRef folder = CatalogerSettingsMgrObj::LocationOf(f->Parent());
+    if (!folder) return;
+    settings->FO_SaveLocation = folder;
     settings->FO_SaveLocationName = f->Name();
     settings->SetInterfaceFromCatalogerSettingsSaveInformation();
     setWindowNeedsSaving(true);

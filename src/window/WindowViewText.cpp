@@ -73,7 +73,8 @@ bool WindowViewText::_FileSaveCatalog_Action() {
     const std::string stamp =
         std::to_string(now.Year()) + "_" + std::to_string(now.Month()) + "_" + std::to_string(now.Day()) + ".txt";
     const std::string proposed = settings->FO_StartLocation
-                                     ? settings->FO_StartLocation->Name() + "_StatusLog_" + stamp
+                                     ? CatalogerSettingsMgrObj::FileNameOf(settings->FO_StartLocation) +
+                                           "_StatusLog_" + stamp
                                      : "StatusLog_" + stamp;
     settings->FO_StatusLogLocation = fw::GetSaveFolderItem("application/text", proposed);
     if (settings->FO_StatusLogLocation) {

@@ -5,9 +5,11 @@
 
 #include "platform/core/Base64.h"
 #include "platform/core/FolderItem.h"
+#include "platform/core/FolderListing.h"
 #include "platform/core/TextOutputStream.h"
 
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -50,6 +52,57 @@ std::string FinderInfo(const char type[5], const char creator[5], uint16_t flags
     info[8] = static_cast<char>(flags >> 8);
     info[9] = static_cast<char>(flags & 0xFF);
     return info;
+}
+
+// A chain of `levels` folders of 250-character names below `top` (made and removed one level at a time:
+// its paths are longer than the system takes), each holding the file "f" whose length is its level. The
+// folder names sort before "f".
+// Returns the path of the deepest folder.
+std::string MakeLongChain(const std::string& top, int levels) {
+    std::string path = top;
+    int at = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    for (int level = 1; level <= levels && at >= 0; ++level) {
+        const std::string name(250, static_cast<char>('a' + level % 5));
+        if (mkdirat(at, name.c_str(), 0755) != 0) break;
+        const int next = openat(at, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(at);
+        at = next;
+        path += "/" + name;
+        const int file = openat(at, "f", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (file >= 0) {
+            const std::string bytes(static_cast<size_t>(level), 'x');
+            if (write(file, bytes.data(), bytes.size()) < 0) path.clear();
+            close(file);
+        }
+    }
+    if (at >= 0) close(at);
+    return path;
+}
+
+// Removes what is below the folder open as `at` (one subfolder per level at most) and then the folder
+// `name` of `parent`, without recursion and without whole paths.
+void RemoveChainAt(int parent, const std::string& name) {
+    std::vector<int> folders;
+    std::vector<std::string> names{name};
+    int at = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    while (at >= 0) {
+        folders.push_back(at);
+        std::string sub;
+        if (DIR* listing = fdopendir(dup(at))) {
+            while (const struct dirent* e = readdir(listing)) {
+                const std::string entry = e->d_name;
+                if (entry != "." && entry != ".." && unlinkat(at, entry.c_str(), 0) != 0) sub = entry;
+            }
+            closedir(listing);
+        }
+        if (sub.empty()) break;
+        names.push_back(sub);
+        at = openat(at, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
+    for (size_t i = folders.size(); i-- > 0;) {
+        unlinkat(i == 0 ? parent : folders[i - 1], names[i].c_str(), AT_REMOVEDIR);
+        close(folders[i]);
+    }
 }
 
 bool TextOutputStreamWrite(const FolderItemRef& f, const std::string& text) {
@@ -522,6 +575,95 @@ private slots:
         const int fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
         QVERIFY(fd >= 0);
         close(fd);
+    }
+
+    // Items deeper than the system's path limit, and deeper than the descriptor budget (32 under the limit
+    // of 128 set above): every level is read, its properties are right, and the items made from such
+    // paths work too. Nothing is looked up by its whole path.
+    void itemsBeyondThePathLimit() {
+        const int levels = 40;  // paths of about 10,000 bytes
+        const std::string top = Canonical(tmp_.path().toStdString()) + "/long";
+        QCOMPARE(mkdir(top.c_str(), 0755), 0);
+        const std::string deepest = MakeLongChain(top, levels);
+        QVERIFY(deepest.size() > 8192);
+        struct stat st {};
+        QCOMPARE(stat(deepest.c_str(), &st), -1);  // the system itself refuses the whole path
+        QCOMPARE(errno, ENAMETOOLONG);
+        struct Cleanup {
+            std::string top;
+            ~Cleanup() {
+                const int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                RemoveChainAt(fd, std::string(250, static_cast<char>('a' + 1 % 5)));
+                close(fd);
+                rmdir(top.c_str());
+            }
+        } cleanup{top};
+
+        // Down through the listings, keeping every folder (as a walk does).
+        std::vector<FolderItemRef> chain{FolderItem::FromPath(top)};
+        std::string path = top + "/";
+        for (int level = 1; level <= levels; ++level) {
+            const FolderItemRef folder = chain.back();
+            QCOMPARE(folder->Count(), level == 1 ? 1 : 2);
+            const FolderItemRef sub = folder->Item(1);
+            path += sub->Name() + "/";
+            QVERIFY(sub->Directory());
+            QCOMPARE(sub->AbsolutePath(), path);
+            QVERIFY(fw::FolderListing::Testing::OpenDescriptors() <= fw::FolderListing::Testing::Budget());
+            chain.push_back(sub);
+        }
+        QCOMPARE(chain.back()->Count(), 1);
+        // Back up: every level's file, read again after its folder's descriptor was given up.
+        for (int level = levels; level >= 1; --level) {
+            const FolderItemRef file = chain[static_cast<size_t>(level)]->Item(level == levels ? 1 : 2);
+            QCOMPARE(file->Name(), std::string("f"));
+            QCOMPARE(file->Length(), uint64_t(level));
+            // A listed item's parent is its listing's folder, found without a look-up.
+            QCOMPARE(file->Parent()->AbsolutePath(), chain[static_cast<size_t>(level)]->AbsolutePath());
+            QCOMPARE(file->Parent()->Count(), chain[static_cast<size_t>(level)]->Count());
+        }
+
+        // Items made from such a path.
+        const FolderItemRef byPath = FolderItem::FromPath(deepest);
+        QVERIFY(byPath->Directory());
+        QCOMPARE(byPath->AbsolutePath(), deepest + "/");
+        QCOMPARE(byPath->Count(), 1);
+        QCOMPARE(byPath->Item(1)->Length(), uint64_t(levels));
+        QCOMPARE(FolderItem::FromPath(deepest + "/f")->Length(), uint64_t(levels));
+        const FolderItemRef back = FolderItem::ResolveSaveInfo(byPath->GetSaveInfo());
+        QVERIFY(back && back->Directory());
+        const FolderItemRef made = byPath->TrueChild("made");
+        QVERIFY(made->CreateAsFolder());
+        QVERIFY(made->Directory());
+        QVERIFY(made->Delete());
+        QVERIFY(!made->Exists());
+
+        // A link that deep, followed: its target's canonical path (the system cannot give it whole).
+        const int at = open((top + "/" + std::string(250, 'b')).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        QVERIFY(at >= 0);
+        int cur = at;
+        for (int level = 2; level < levels; ++level) {
+            const int next = openat(cur, std::string(250, static_cast<char>('a' + level % 5)).c_str(),
+                                    O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            close(cur);
+            cur = next;
+        }
+        QCOMPARE(symlinkat(std::string(250, static_cast<char>('a' + levels % 5)).c_str(), cur, "down"), 0);
+        QCOMPARE(symlinkat("f", cur, "file"), 0);
+        close(cur);
+        const FolderItemRef folder = chain[static_cast<size_t>(levels - 1)];
+        folder->Refresh();
+        FolderItemRef down, file;
+        for (int32_t i = 1; i <= folder->Count(); ++i) {
+            if (folder->TrueItem(i)->Name() == "down") down = folder->Item(i);
+            if (folder->TrueItem(i)->Name() == "file") file = folder->Item(i);
+        }
+        QVERIFY(down && file);
+        QVERIFY(down->FromAlias());
+        QCOMPARE(down->AbsolutePath(), deepest + "/");
+        QCOMPARE(down->Count(), 1);
+        QCOMPARE(file->AbsolutePath(), folder->AbsolutePath() + "f");
+        QCOMPARE(file->Length(), uint64_t(levels - 1));
     }
 
     void manyItemsFromOneListing() {

@@ -3,6 +3,9 @@
 
 #include <QtTest>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <thread>
 #include <vector>
 
@@ -64,6 +67,12 @@ int16_t childRef(const MemoryBlock& parent, const std::string& name, MemoryBlock
     const MemoryBlock units = MemoryBlock::UTF16(name);
     return fn<FSMakeFSRefUnicodeProc>("FSMakeFSRefUnicode")(parent.Address(), static_cast<uint32_t>(units.Size() / 2),
                                                             units.Address(), 0xFFFF, ref.Address());
+}
+
+int16_t firstVolume() {
+    int16_t volume = 0;
+    fn<FSGetVolumeInfoProc>("FSGetVolumeInfo")(0, 1, &volume, 0, nullptr, nullptr, nullptr);
+    return volume;
 }
 
 MemoryBlock pascal(const std::string& text) {
@@ -275,6 +284,98 @@ private slots:
         QCOMPARE(fn<LSCopyItemInfoForRefProc>("LSCopyItemInfoForRef")(item.Address(), 0x4, info.Address()), 0);
         QCOMPARE(info.UInt32Value(0), flags);
         QCOMPARE(info.StringValue(4, 20), std::string(20, '\0'));  // only the flags were asked for
+    }
+
+    // A chain of references from the root folder down to a folder deeper than any path the system takes:
+    // every level, its flags, its path, its parent, and the same folder made from its whole path.
+    void referencesBeyondThePathLimit() {
+        const std::string base = root_ + "/long";
+        QVERIFY(MakeFolder(base));
+        std::vector<std::string> names;
+        std::string deepest = base;
+        int at = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        for (int level = 0; level < 24; ++level) {  // more than 6,000 bytes
+            names.push_back(std::string(250, static_cast<char>('a' + level % 26)));
+            QCOMPARE(mkdirat(at, names.back().c_str(), 0755), 0);
+            const int next = openat(at, names.back().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            close(at);
+            at = next;
+            deepest += "/" + names.back();
+        }
+        QCOMPARE(mkdirat(at, "Deep.app", 0755), 0);
+        close(at);
+        names.push_back("Deep.app");
+        deepest += "/Deep.app";
+
+        std::vector<MemoryBlock> chain{ref("long")};
+        for (const std::string& name : names) {
+            MemoryBlock made(80);
+            QCOMPARE(childRef(chain.back(), name, made), int16_t(0));
+            chain.push_back(made);
+        }
+        MemoryBlock info(24);
+        QCOMPARE(fn<LSCopyItemInfoForRefProc>("LSCopyItemInfoForRef")(chain.back().Address(), 0x4, info.Address()), 0);
+        QCOMPARE(info.UInt32Value(0), 0x2u | 0x4u | 0x8u);
+        MemoryBlock path(8192);
+        QCOMPARE(fn<FSRefMakePathProc>("FSRefMakePath")(chain.back().Address(), path.Address(), 8192u), int16_t(0));
+        QCOMPARE(path.CString(0), deepest);
+        MemoryBlock parent(80);
+        QCOMPARE(fn<FSGetCatalogInfoProc>("FSGetCatalogInfo")(chain.back().Address(), 0, nullptr, nullptr, nullptr,
+                                                             parent.Address()),
+                 int16_t(0));
+        QCOMPARE(fn<FSCompareFSRefsProc>("FSCompareFSRefs")(parent.Address(), chain[chain.size() - 2].Address()),
+                 int16_t(0));
+        MemoryBlock whole(80);
+        QCOMPARE(pathRef(deepest, whole), 0);
+        QCOMPARE(fn<FSCompareFSRefsProc>("FSCompareFSRefs")(whole.Address(), chain.back().Address()), int16_t(0));
+        QCOMPARE(catalogInfo(whole).parentDirID, catalogInfo(chain[chain.size() - 2]).nodeID);
+    }
+
+    // References made again from the root folder down, as the package test makes them for every folder,
+    // after the folders changed: a folder gone is not found at its own level, and a folder put in the
+    // place of another is the new one.
+    void chainsFromTheRootFolderSeeChanges() {
+        for (const char* folder : {"c", "c/x", "c/x/y", "c/x/y/z"}) QVERIFY(MakeFolder(path(folder)));
+        // The names from the root folder down to an entry below the fixture.
+        std::vector<std::string> names;
+        const QStringList parts = QString::fromStdString(root_).split('/', Qt::SkipEmptyParts);
+        for (const QString& part : parts) names.push_back(part.toStdString());
+        auto chainTo = [&](const std::vector<std::string>& below, int16_t& status, int& failedAt) {
+            MemoryBlock current(80);
+            status = fn<FSGetVolumeInfoProc>("FSGetVolumeInfo")(firstVolume(), 0, nullptr, 0, nullptr, nullptr,
+                                                                current.Address());
+            failedAt = -1;
+            std::vector<std::string> all = names;
+            all.insert(all.end(), below.begin(), below.end());
+            for (size_t i = 0; i < all.size() && status == 0; ++i) {
+                MemoryBlock next(80);
+                status = childRef(current, all[i], next);
+                if (status != 0) failedAt = static_cast<int>(i) - static_cast<int>(names.size());
+                current = next;
+            }
+            return current;
+        };
+        int16_t status = 0;
+        int failedAt = 0;
+        const MemoryBlock z = chainTo({"c", "x", "y", "z"}, status, failedAt);
+        QCOMPARE(status, int16_t(0));
+        chainTo({"c", "x", "y", "z"}, status, failedAt);  // the same again
+        QCOMPARE(status, int16_t(0));
+        // "y" moved away with what it holds, a new "y" with a new "z" in its place.
+        QCOMPARE(rename(path("c/x/y").c_str(), path("c/y-old").c_str()), 0);
+        QVERIFY(MakeFolder(path("c/x/y")));
+        QVERIFY(MakeFolder(path("c/x/y/z")));
+        const MemoryBlock newZ = chainTo({"c", "x", "y", "z"}, status, failedAt);
+        QCOMPARE(status, int16_t(0));
+        QVERIFY(fn<FSCompareFSRefsProc>("FSCompareFSRefs")(newZ.Address(), z.Address()) != 0);
+        QCOMPARE(catalogInfo(z).status, int16_t(-43));  // the old reference's place holds another folder
+        QCOMPARE(catalogInfo(newZ).status, int16_t(0));
+        // "x" removed with everything in it: the chain ends at "x", not below.
+        chainTo({"c", "x", "y", "z"}, status, failedAt);
+        RemoveTree(path("c/x"));
+        chainTo({"c", "x", "y", "z"}, status, failedAt);
+        QCOMPARE(status, int16_t(-43));
+        QCOMPARE(failedAt, 1);
     }
 
     // Calls may come from several threads at once.

@@ -1,7 +1,7 @@
-// The Finder-info attribute of a listed child is read relative to its folder's open descriptor where the
-// system has the call for it, and by full path otherwise (forced here through the test switch); both
-// give the same codes and flags, a link's own attribute is read (never its target's), and items made
-// from a path read by path.
+// The Finder-info attribute of a listed child is read relative to its folder's open descriptor, with the
+// system's relative call where it has one and through the descriptor's /proc entry otherwise (forced here
+// through the test switch); both give the same codes and flags, a link's own attribute is read (never
+// its target's), and items made from a path read by path.
 
 #include "TestMain.h"
 
@@ -138,8 +138,8 @@ private slots:
         QCOMPARE(FolderItem::FromPath(root_ + "/link")->MacType(), std::string());
     }
 
-    // The relative read goes through the folder's descriptor: a folder renamed after it was listed
-    // still gives its children's info, which the path (now leading nowhere) cannot.
+    // Both ways go through the folder's descriptor, never the whole path: a folder renamed after it was
+    // listed still gives its children's info.
     void relativeReadsFollowTheListedFolder() {
         if (!xattrWorks_) QSKIP("this file system refuses user extended attributes");
         if (!FolderItem::Testing::RelativeAttributeReadsAvailable()) QSKIP("this system has no relative attribute call");
@@ -154,7 +154,7 @@ private slots:
         const std::string typeByPath = byPath.at("finder")->MacType();
         QCOMPARE(rename(moved.c_str(), root_.c_str()), 0);
         QCOMPARE(type, std::string("TEXT"));
-        QCOMPARE(typeByPath, std::string());
+        QCOMPARE(typeByPath, std::string("TEXT"));
     }
 };
 

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <unistd.h>
+
 #include <string>
 
 #include "WindowTestSupport.h"
@@ -187,6 +189,41 @@ private slots:
         QVERIFY(w->WindowNeedsSaving());
     }
 
+    // A start or save folder given as a link, whichever way it comes, is the folder the link leads to.
+    void linkedLocationsAreTheirFolders_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<bool>("start");
+        QTest::newRow("start folder chosen") << "chooser" << true;
+        QTest::newRow("save folder chosen") << "chooser" << false;
+        QTest::newRow("start folder dropped") << "drop" << true;
+        QTest::newRow("save folder dropped") << "drop" << false;
+    }
+    void linkedLocationsAreTheirFolders() {
+        QFETCH(QString, how);
+        QFETCH(bool, start);
+        const std::string link = dir_.path().toStdString() + "/to-projects";
+        QFile::remove(QString::fromStdString(link));
+        QCOMPARE(symlink("Projects", link.c_str()), 0);
+        auto w = NewWindow();
+        auto s = w->CatalogerSettingsMgr();
+        if (how == "chooser") {
+            Hook::AnswerPath(start ? link : link + "/list.txt");
+            if (start)
+                w->SelectStartLocation();
+            else
+                w->SelectSaveLocation();
+        } else {
+            (start ? w->FO_StartLocationGroup() : w->FO_SaveLocationGroup())->DropObject(fw::FolderItem::FromPath(link));
+        }
+        QCOMPARE(PathOf(start ? s->FO_StartLocation : s->FO_SaveLocation), projects_ + "/");
+        if (start) {
+            QCOMPARE(w->FO_StartLocationText()->Text(), projects_ + "/");
+        } else {
+            QCOMPARE(w->FO_SaveLocationText()->Text(), projects_ + "/" + s->FO_SaveLocationName);
+        }
+        QFile::remove(QString::fromStdString(link));
+    }
+
     void dropsOfFilesAndMissingFoldersAreIgnored() {
         auto w = NewWindow();
         const std::string file = MakeFile(dir_, "plain.txt");
@@ -202,15 +239,18 @@ private slots:
     void statusLogDefaultName_data() {
         QTest::addColumn<bool>("withStart");
         QTest::addColumn<QString>("proposed");
-        QTest::newRow("with a start folder") << true << "Projects_StatusLog_2010_3_7.txt";
-        QTest::newRow("without a start folder") << false << "StatusLog_2010_3_7.txt";
+        QTest::addColumn<bool>("root");
+        QTest::newRow("with a start folder") << true << "Projects_StatusLog_2010_3_7.txt" << false;
+        QTest::newRow("without a start folder") << false << "StatusLog_2010_3_7.txt" << false;
+        QTest::newRow("the root folder") << true << "Root_StatusLog_2010_3_7.txt" << true;
     }
 
     void statusLogDefaultName() {
         QFETCH(bool, withStart);
         QFETCH(QString, proposed);
+        QFETCH(bool, root);
         auto w = NewWindow();
-        if (withStart) w->CatalogerSettingsMgr()->FO_StartLocation = fw::FolderItem::FromPath(projects_);
+        if (withStart) w->CatalogerSettingsMgr()->FO_StartLocation = fw::FolderItem::FromPath(root ? "/" : projects_);
         Hook::AnswerCancel();
         w->SaveStatusLog();
         QCOMPARE(Hook::Count(Hook::Kind::SaveFile), 1);

@@ -1,13 +1,15 @@
-// fw::FolderItem on Linux. A folder's names are read once (getdents64 on an O_DIRECTORY descriptor) and
-// sorted by their bytes; each child asks statx relative to that descriptor, so a walk costs about one
-// statx per item. The descriptor stays open while the listing is shared; past a process-wide limit a
-// listing closes it at once and its children fall back to full paths, so deep trees never run out of
-// descriptors.
+// fw::FolderItem on Linux. A folder's names are read once (fw::FolderListing) and sorted by their bytes;
+// each child asks statx relative to the folder's descriptor, so a walk costs about one statx per item.
+// The listings share a budget of descriptors and reopen theirs relative to the nearest open folder above
+// when they must; no item taken from a listing is ever looked up by its whole path, and an item made from
+// a path of any length is looked up piece by piece (fw::PathAt).
 
 #include "FolderItem.h"
 
 #include "Base64.h"
+#include "FolderListing.h"
 #include "MimeTypeCache.h"
+#include "PathAt.h"
 #include "TextInputStream.h"
 #include "TextOutputStream.h"
 
@@ -15,9 +17,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -27,6 +27,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <string_view>
 #include <unordered_map>
@@ -40,56 +41,6 @@ constexpr const char kFinderInfoName[] = "user.com.apple.FinderInfo";
 constexpr const char kSaveInfoPrefix[] = "qsi1:";
 constexpr unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_SIZE | STATX_MTIME |
                                 STATX_BTIME | STATX_INO;
-
-// How many listings may keep their descriptor open at once.
-int DescriptorBudget() {
-    static const int budget = [] {
-        struct rlimit rl {};
-        long soft = 1024;
-        if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) soft = static_cast<long>(rl.rlim_cur);
-        long b = soft / 4;
-        if (b < 16) b = 16;
-        if (b > 1024) b = 1024;
-        return static_cast<int>(b);
-    }();
-    return budget;
-}
-
-std::atomic<int> g_openListings{0};
-
-// getxattrat(2) (Linux 6.13): an extended attribute of a name relative to a folder's descriptor, so that
-// reading a listed child's Finder info costs one name lookup, not a walk of its whole path. Its number
-// is the same on every architecture that shares the common system-call table.
-#if defined(SYS_getxattrat)
-constexpr long kGetXattrAt = SYS_getxattrat;
-#elif defined(__linux__) && (defined(__x86_64__) || defined(__aarch64__) || defined(__riscv))
-constexpr long kGetXattrAt = 464;
-#else
-constexpr long kGetXattrAt = -1;
-#endif
-
-struct XattrArgs {  // struct xattr_args, first version
-    uint64_t value;
-    uint32_t size;
-    uint32_t flags;
-};
-
-std::atomic<bool> g_getXattrAtMissing{kGetXattrAt < 0};
-std::atomic<bool> g_forcePathAttributeReads{false};
-std::atomic<uint64_t> g_relativeAttributeReads{0};
-std::atomic<uint64_t> g_pathAttributeReads{0};
-
-// The attribute of the entry `name` in the folder open as dirfd, a final link not followed. Returns
-// the value's length, or -1 with errno set; ENOSYS where the system lacks the call.
-ssize_t GetXattrAt(int dirfd, const char* name, const char* attribute, void* buffer, size_t size) {
-    if (kGetXattrAt < 0) {
-        errno = ENOSYS;
-        return -1;
-    }
-    XattrArgs args{reinterpret_cast<uintptr_t>(buffer), static_cast<uint32_t>(size), 0};
-    return static_cast<ssize_t>(
-        syscall(kGetXattrAt, dirfd, name, AT_SYMLINK_NOFOLLOW, attribute, &args, sizeof args));
-}
 
 // Owner and group names, looked up once per id for the whole process.
 class IdNameCache {
@@ -140,9 +91,14 @@ std::string NormalizePath(const std::string& path) {
     std::string full;
     if (path.empty() || path[0] != '/') {
         char cwd[PATH_MAX];
-        const char* base = getcwd(cwd, sizeof cwd) ? cwd : "/";
-        full.reserve(std::strlen(base) + 1 + path.size());
-        full.append(base);
+        if (getcwd(cwd, sizeof cwd)) {
+            full.append(cwd);
+        } else {
+            // A working folder deeper than the system's path limit: its name from its descriptor.
+            const int here = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (here < 0 || !PathAt::CanonicalFolderPath(here, full)) full.assign(1, '/');
+            if (here >= 0) close(here);
+        }
         full.append(1, '/');
     }
     full.append(path);
@@ -229,11 +185,16 @@ std::string SanitizeUtf8(const std::string& in) {
     return out;
 }
 
-bool LoadStat(int dirfd, const char* path, FolderItem::Stat& st) {
-    struct statx sx {};
-    st = FolderItem::Stat();
-    st.loaded = true;
-    if (statx(dirfd, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &sx) != 0) return false;
+std::atomic<bool> g_forcePathAttributeReads{false};
+std::atomic<uint64_t> g_relativeAttributeReads{0};
+std::atomic<uint64_t> g_pathAttributeReads{0};
+
+// Inode numbers reported in place of others, for tests of identity checks (see Testing::ReportInodeAs).
+std::atomic<bool> g_inodeViews{false};
+std::mutex g_inodeViewLock;
+std::map<std::pair<uint64_t, uint64_t>, uint64_t> g_inodeView;
+
+void FillStat(const struct statx& sx, FolderItem::Stat& st) {
     st.exists = true;
     st.mode = sx.stx_mode;
     st.uid = sx.stx_uid;
@@ -247,34 +208,32 @@ bool LoadStat(int dirfd, const char* path, FolderItem::Stat& st) {
     st.immutable = (sx.stx_attributes_mask & STATX_ATTR_IMMUTABLE) && (sx.stx_attributes & STATX_ATTR_IMMUTABLE);
     st.dev = (static_cast<uint64_t>(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
     st.ino = sx.stx_ino;
-    return true;
+    if (g_inodeViews.load(std::memory_order_relaxed)) {
+        std::lock_guard<std::mutex> guard(g_inodeViewLock);
+        const auto view = g_inodeView.find({st.dev, st.ino});
+        if (view != g_inodeView.end()) st.ino = view->second;
+    }
+}
+
+// The entry `name` of the folder open as dirfd, a final link not followed.
+void LoadStatAt(int dirfd, const char* name, FolderItem::Stat& st) {
+    st = FolderItem::Stat();
+    st.loaded = true;
+    struct statx sx {};
+    if (statx(dirfd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &sx) == 0) FillStat(sx, st);
+}
+
+// The entry at an absolute path of any length, a final link not followed.
+void LoadStatPath(const std::string& path, FolderItem::Stat& st) {
+    st = FolderItem::Stat();
+    st.loaded = true;
+    struct statx sx {};
+    if (PathAt::Statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &sx) == 0) FillStat(sx, st);
 }
 
 } // namespace
 
-struct FolderItem::Dir {
-    std::string path;       // absolute, ends with "/"
-    int fd = -1;            // open descriptor for statx of the children; -1: use full paths
-    int error = 0;          // errno when the names could not be read
-    std::string names;      // the names, back to back, each followed by a NUL (so usable as C strings)
-    struct Entry {
-        uint32_t offset;
-        uint32_t length;
-        uint8_t type;
-    };
-    std::vector<Entry> entries;  // sorted by name bytes
-
-    std::string_view Name(size_t i) const { return std::string_view(names).substr(entries[i].offset, entries[i].length); }
-
-    ~Dir() {
-        if (fd >= 0) {
-            close(fd);
-            g_openListings.fetch_sub(1);
-        }
-    }
-};
-
-FolderItem::FolderItem(std::shared_ptr<const Dir> parent, std::string pathOrName, uint8_t entryType)
+FolderItem::FolderItem(std::shared_ptr<const FolderListing> parent, std::string pathOrName, uint8_t entryType)
     : parent_(std::move(parent)), pathOrName_(std::move(pathOrName)), entryType_(entryType) {}
 
 FolderItem::~FolderItem() = default;
@@ -288,12 +247,32 @@ FolderItemRef FolderItem::GetFolderItem(const std::string& path) { return FromPa
 std::string FolderItem::fullPath() const {
     if (parent_) {
         std::string p;
-        p.reserve(parent_->path.size() + name_.size() + 1);  // room for a folder's trailing "/"
-        p.append(parent_->path);
+        parent_->AppendPath(p);
+        p.reserve(p.size() + name_.size() + 1);  // room for a folder's trailing "/"
         p.append(name_);
         return p;
     }
     return pathOrName_;
+}
+
+template <class Call>
+bool FolderItem::inFolder(bool wholePathAllowed, Call&& call) const {
+    if (parent_) {
+        const FolderListing::Descriptor folder = parent_->Open();
+        if (folder.fd() < 0) return false;
+        return call(folder.fd(), name_.data());
+    }
+    std::string leaf;
+    if (wholePathAllowed && pathOrName_.size() < PATH_MAX) {  // the usual case: one call with the whole path
+        return call(AT_FDCWD, pathOrName_.c_str());
+    }
+    const int fd = PathAt::OpenParent(pathOrName_, leaf);
+    if (fd < 0) return false;
+    const bool result = call(fd, leaf.c_str());
+    const int saved = errno;
+    close(fd);
+    errno = saved;
+    return result;
 }
 
 void FolderItem::invalidate() const {
@@ -307,11 +286,16 @@ void FolderItem::Refresh() { invalidate(); }
 const FolderItem::Stat& FolderItem::stat() const {
     if (parent_) {
         if (!stat_.loaded) {
-            if (parent_->fd >= 0) LoadStat(parent_->fd, name_.data(), stat_);
-            else LoadStat(AT_FDCWD, fullPath().c_str(), stat_);
+            const FolderListing::Descriptor folder = parent_->Open();
+            if (folder.fd() >= 0) {
+                LoadStatAt(folder.fd(), name_.data(), stat_);
+            } else {
+                stat_ = Stat();  // the folder is gone: so is the item
+                stat_.loaded = true;
+            }
         }
     } else {
-        LoadStat(AT_FDCWD, pathOrName_.c_str(), stat_);
+        LoadStatPath(pathOrName_, stat_);
     }
     return stat_;
 }
@@ -370,20 +354,28 @@ void FolderItem::loadFinderInfo() const {
     std::memset(finderCreator_, 0, 4);
     unsigned char buf[32];
     ssize_t n = -1;
-    bool read = false;
-    if (parent_ && parent_->fd >= 0 && !g_getXattrAtMissing.load(std::memory_order_relaxed) &&
-        !g_forcePathAttributeReads.load(std::memory_order_relaxed)) {
-        n = GetXattrAt(parent_->fd, name_.data(), kFinderInfoName, buf, sizeof buf);
-        g_relativeAttributeReads.fetch_add(1, std::memory_order_relaxed);
-        // A value, or a definite answer about the attribute itself (none, not supported here, longer
-        // than Finder info): what the path would give. Anything else (the call missing, refused or
-        // failing oddly) is asked again by path.
-        read = n >= 0 || errno == ENODATA || errno == ENOTSUP || errno == ERANGE;
-        if (n < 0 && errno == ENOSYS) g_getXattrAtMissing.store(true, std::memory_order_relaxed);
-    }
-    if (!read) {
-        n = lgetxattr(fullPath().c_str(), kFinderInfoName, buf, sizeof buf);
+    const bool relativeCall = !g_forcePathAttributeReads.load(std::memory_order_relaxed) &&
+                              !PathAt::RelativeAttributeCallMissing();
+    if (parent_) {
+        const FolderListing::Descriptor folder = parent_->Open();
+        if (folder.fd() < 0) return;
+        (relativeCall ? g_relativeAttributeReads : g_pathAttributeReads).fetch_add(1, std::memory_order_relaxed);
+        n = PathAt::GetAttribute(folder.fd(), name_.data(), kFinderInfoName, buf, sizeof buf, relativeCall);
+        if (n < 0 && errno == ENOSYS && pathOrName_.empty()) {
+            // Neither relative way exists on this system: the whole path, when the system takes it.
+            const std::string full = fullPath();
+            if (full.size() < PATH_MAX) n = lgetxattr(full.c_str(), kFinderInfoName, buf, sizeof buf);
+        }
+    } else {
         g_pathAttributeReads.fetch_add(1, std::memory_order_relaxed);
+        inFolder(true, [&](int dirfd, const char* name) {
+            if (dirfd == AT_FDCWD) {
+                n = lgetxattr(name, kFinderInfoName, buf, sizeof buf);
+            } else {
+                n = PathAt::GetAttribute(dirfd, name, kFinderInfoName, buf, sizeof buf, relativeCall);
+            }
+            return n >= 0;
+        });
     }
     if (n < 10) return;  // absent, unreadable or too short to hold type, creator and flags
     std::memcpy(finderType_, buf, 4);
@@ -447,82 +439,36 @@ int32_t FolderItem::Permissions() const { return static_cast<int32_t>(stat().mod
 uint64_t FolderItem::DeviceId() const { return stat().dev; }
 uint64_t FolderItem::Inode() const { return stat().ino; }
 
-std::shared_ptr<const FolderItem::Dir> FolderItem::listing() const {
+std::shared_ptr<const FolderListing> FolderItem::listing() const {
     if (children_) return children_;
-    auto dir = std::make_shared<Dir>();
-    const std::string full = fullPath();
-    dir->path = (full == "/") ? full : full + "/";
     if (!Directory()) {
-        children_ = dir;
-        return children_;
-    }
-    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-    int fd = (parent_ && parent_->fd >= 0) ? openat(parent_->fd, name_.data(), flags)
-                                           : open(full.c_str(), flags);
-    if (fd < 0) {
-        dir->error = errno;
-        children_ = dir;
-        return children_;
-    }
-    static thread_local std::vector<char> buffer(64 * 1024);
-    std::vector<Dir::Entry> entries;
-    for (;;) {
-        const ssize_t n = getdents64(fd, buffer.data(), buffer.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            dir->error = errno;
-            break;
-        }
-        if (n == 0) break;
-        for (ssize_t off = 0; off < n;) {
-            const auto* ent = reinterpret_cast<const struct dirent64*>(buffer.data() + off);
-            off += ent->d_reclen;
-            const char* nm = ent->d_name;
-            if (nm[0] == '.' && (nm[1] == 0 || (nm[1] == '.' && nm[2] == 0))) continue;
-            const size_t len = std::strlen(nm);
-            entries.push_back({static_cast<uint32_t>(dir->names.size()), static_cast<uint32_t>(len), ent->d_type});
-            dir->names.append(nm, len + 1);
-        }
-    }
-    if (dir->error != 0) {
-        close(fd);
-        dir->names.clear();
-        children_ = dir;
-        return children_;
-    }
-    const std::string& names = dir->names;
-    std::sort(entries.begin(), entries.end(), [&names](const Dir::Entry& a, const Dir::Entry& b) {
-        return std::string_view(names.data() + a.offset, a.length) <
-               std::string_view(names.data() + b.offset, b.length);
-    });
-    dir->entries = std::move(entries);
-    // Keep the descriptor for the children's statx while the budget allows; otherwise they use paths.
-    if (g_openListings.fetch_add(1) < DescriptorBudget()) {
-        dir->fd = fd;
+        children_ = FolderListing::None();
+    } else if (parent_) {
+        children_ = FolderListing::Read(parent_, name_);
     } else {
-        g_openListings.fetch_sub(1);
-        close(fd);
+        children_ = FolderListing::ReadPath(pathOrName_);
     }
-    children_ = dir;
     return children_;
 }
 
 int32_t FolderItem::Count() const {
-    const size_t n = listing()->entries.size();
+    const size_t n = listing()->Count();
     return n > static_cast<size_t>(INT32_MAX) ? INT32_MAX : static_cast<int32_t>(n);
 }
 
 std::string FolderItem::ReadError() const {
-    const int e = listing()->error;
+    const int e = listing()->Error();
     return e == 0 ? std::string() : std::string(std::strerror(e));
 }
 
 FolderItemRef FolderItem::TrueItem(int32_t index) const {
-    std::shared_ptr<const Dir> dir = listing();
-    if (index < 1 || static_cast<size_t>(index) > dir->entries.size()) return FolderItemRef();
-    const Dir::Entry& e = dir->entries[static_cast<size_t>(index - 1)];
-    auto item = std::make_shared<FolderItem>(dir, std::string(), e.type);
-    item->name_ = dir->Name(static_cast<size_t>(index - 1));  // the listing outlives the item: it holds it
+    std::shared_ptr<const FolderListing> dir = listing();
+    if (index < 1 || static_cast<size_t>(index) > dir->Count()) return FolderItemRef();
+    const size_t i = static_cast<size_t>(index - 1);
+    const uint8_t type = dir->Type(i);
+    const std::string_view name = dir->Name(i);
+    auto item = std::make_shared<FolderItem>(std::move(dir), std::string(), type);
+    item->name_ = name;  // the listing outlives the item: it holds it
     return FolderItemRef(std::move(item));
 }
 
@@ -536,11 +482,13 @@ FolderItemRef FolderItem::Item(int32_t index) const {
 
 FolderItemRef FolderItem::Resolved() const {
     if (!IsAlias()) return FolderItemRef(std::const_pointer_cast<FolderItem>(shared_from_this()));
-    char* canonical = realpath(fullPath().c_str(), nullptr);
-    if (!canonical) return FolderItemRef();
-    std::string target(canonical);
-    std::free(canonical);
-    return FromPath(target);
+    std::string target;
+    // The link's own folder, open: a relative link text is read from there.
+    if (!inFolder(false, [&target](int dirfd, const char* name) { return PathAt::ResolveLink(dirfd, name, target); }))
+        return FolderItemRef();
+    FolderItemRef item = FromPath(target);
+    item->fromAlias_ = true;
+    return item;
 }
 
 FolderItemRef FolderItem::TrueChild(const std::string& name) const {
@@ -557,10 +505,24 @@ FolderItemRef FolderItem::Child(const std::string& name) const {
 }
 
 FolderItemRef FolderItem::Parent() const {
-    const std::string full = fullPath();
-    if (full == "/") return FolderItemRef();
-    const size_t slash = full.rfind('/');
-    return FromPath(slash == 0 ? std::string("/") : full.substr(0, slash));
+    if (parent_) {
+        // The folder whose listing this item came from, with that listing: nothing is looked up again.
+        FolderItemRef folder;
+        if (parent_->Up()) {
+            folder = FolderItemRef(std::make_shared<FolderItem>(parent_->Up(), std::string(), uint8_t(DT_DIR)));
+            folder->name_ = parent_->NameInUp();
+        } else {
+            std::string path;
+            parent_->AppendPath(path);
+            if (path.size() > 1) path.pop_back();
+            folder = FolderItemRef(std::make_shared<FolderItem>(nullptr, std::move(path), uint8_t(DT_DIR)));
+        }
+        folder->children_ = parent_;
+        return folder;
+    }
+    if (pathOrName_ == "/") return FolderItemRef();
+    const size_t slash = pathOrName_.rfind('/');
+    return FromPath(slash == 0 ? std::string("/") : pathOrName_.substr(0, slash));
 }
 
 Ref<TextOutputStream> FolderItem::CreateTextFile() const {
@@ -576,16 +538,15 @@ Ref<TextOutputStream> FolderItem::AppendToTextFile() const {
 Ref<TextInputStream> FolderItem::OpenAsTextFile() const { return TextInputStream::Open(fullPath()); }
 
 bool FolderItem::Delete() const {
-    const std::string full = fullPath();
     const bool dir = Directory();
     invalidate();
-    if (full == "/") return false;
-    return (dir ? rmdir(full.c_str()) : unlink(full.c_str())) == 0;
+    if (!parent_ && pathOrName_ == "/") return false;
+    return inFolder(true, [dir](int dirfd, const char* name) { return unlinkat(dirfd, name, dir ? AT_REMOVEDIR : 0) == 0; });
 }
 
 bool FolderItem::CreateAsFolder() const {
     invalidate();
-    return mkdir(fullPath().c_str(), 0777) == 0;
+    return inFolder(true, [](int dirfd, const char* name) { return mkdirat(dirfd, name, 0777) == 0; });
 }
 
 std::string FolderItem::GetSaveInfo() const { return Base64::Encode(std::string(kSaveInfoPrefix) + fullPath()); }
@@ -614,8 +575,18 @@ FolderItemRef FolderItem::ResolveSaveInfo(const std::string& record) {
 namespace fw {
 
 void FolderItem::Testing::ForcePathAttributeReads(bool on) { g_forcePathAttributeReads.store(on); }
-bool FolderItem::Testing::RelativeAttributeReadsAvailable() { return !g_getXattrAtMissing.load(); }
+bool FolderItem::Testing::RelativeAttributeReadsAvailable() { return !PathAt::RelativeAttributeCallMissing(); }
 uint64_t FolderItem::Testing::RelativeAttributeReads() { return g_relativeAttributeReads.load(); }
 uint64_t FolderItem::Testing::PathAttributeReads() { return g_pathAttributeReads.load(); }
+
+void FolderItem::Testing::ReportInodeAs(uint64_t device, uint64_t inode, uint64_t reported) {
+    std::lock_guard<std::mutex> guard(g_inodeViewLock);
+    if (reported == 0) {
+        g_inodeView.erase({device, inode});
+    } else {
+        g_inodeView[{device, inode}] = reported;
+    }
+    g_inodeViews.store(!g_inodeView.empty());
+}
 
 } // namespace fw

@@ -5,8 +5,10 @@
 // Linux meanings: Name is the raw entry name, AbsolutePath of a folder ends with "/", children read
 // once per folder and sorted by their bytes, symbolic links are aliases. An item taken from a folder's
 // listing (Item, TrueItem) costs one statx, made relative to the folder's open descriptor and kept until
-// Refresh, and reads its Finder info at most once; an item made from a path looks again at every
-// question. Items are shared (fw::Ref<FolderItem>); a folder's listing is shared by its children.
+// Refresh, and reads its Finder info at most once; nothing about it is looked up by its whole path, so
+// depth and path length have no limit. An item made from a path looks again at every question (a path
+// of any length). Items are shared (fw::Ref<FolderItem>); a folder's listing (fw::FolderListing) is
+// shared by its children and by the item that Parent gives for them.
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +24,7 @@ namespace fw {
 class TextOutputStream;
 class TextInputStream;
 class FolderItem;
+class FolderListing;
 using FolderItemRef = Ref<FolderItem>;
 
 class FolderItem : public std::enable_shared_from_this<FolderItem> {
@@ -69,11 +72,15 @@ public:
     // not a plain entry name (empty, ".", "..", holding "/" or NUL) gives nil.
     FolderItemRef Child(const std::string& name) const;
     FolderItemRef TrueChild(const std::string& name) const;  // the entry itself; nil for a bad name
-    FolderItemRef Parent() const;                            // nil for the root folder
+    // Nil for the root folder. The parent of an item taken from a listing is that listing's folder,
+    // found without a look-up.
+    FolderItemRef Parent() const;
 
     // The target of an alias as an item of its own (name, canonical path and properties); nil when the
     // link dangles or loops. For an item that is not an alias, the item itself.
     FolderItemRef Resolved() const;
+    // True for an item that Item, Child or Resolved made by following an alias to its target.
+    bool FromAlias() const { return fromAlias_; }
 
     // Files.
     // A text file that replaces this item only when the stream is closed after every write succeeded
@@ -96,19 +103,21 @@ public:
     // Forget cached properties and listing (the next read takes a fresh statx).
     void Refresh();
 
-    // Test hooks for the Finder-info read. A listed child's attribute is read relative to its folder's
-    // open descriptor where the system has the call for it, by its full path otherwise.
+    // Test hooks. A listed child's Finder-info attribute is read relative to its folder's open descriptor
+    // with the system's relative call where it has one, else through the descriptor's /proc entry.
     struct Testing {
         static void ForcePathAttributeReads(bool on);    // as on a system without the relative call
         static bool RelativeAttributeReadsAvailable();   // False once the call was found missing
         static uint64_t RelativeAttributeReads();        // attempts so far, this process
-        static uint64_t PathAttributeReads();            // reads by path so far, this process
+        static uint64_t PathAttributeReads();            // reads the other way so far, this process
+        // Items of that device and inode report `reported` as their inode number from now on (0 stops it):
+        // two folders of different file systems with the same number, for tests of what tells folders apart.
+        static void ReportInodeAs(uint64_t device, uint64_t inode, uint64_t reported);
     };
 
-    struct Dir;    // an opened folder: its path, descriptor and sorted names; shared by its children
     // The item's statx result. Items from a folder's listing keep it until Refresh; items made from a path
-    // (FromPath, Child, Parent, a resolved alias) look again at every question, so a long-lived item such
-    // as a preferences file never answers from a stale cache.
+    // (FromPath, Child, a resolved alias) look again at every question, so a long-lived item such as a
+    // preferences file never answers from a stale cache.
     struct Stat {
         bool loaded = false;
         bool exists = false;
@@ -126,7 +135,7 @@ public:
         uint64_t ino = 0;
     };
     // Items are made by the factories above; the constructor is public only for std::make_shared.
-    FolderItem(std::shared_ptr<const Dir> parent, std::string pathOrName, uint8_t entryType);
+    FolderItem(std::shared_ptr<const FolderListing> parent, std::string pathOrName, uint8_t entryType);
     ~FolderItem();
     FolderItem(const FolderItem&) = delete;
     FolderItem& operator=(const FolderItem&) = delete;
@@ -134,20 +143,26 @@ public:
 private:
     const Stat& stat() const;
     void loadFinderInfo() const;
-    std::shared_ptr<const Dir> listing() const;
+    std::shared_ptr<const FolderListing> listing() const;
     std::string fullPath() const;   // absolute path without the trailing "/"
     void invalidate() const;
+    // Runs call(dirfd, name) with the folder holding this item open and the item's name in it; False with
+    // errno set when that folder cannot be had. With wholePathAllowed, an item made from a path short
+    // enough for the system is passed as (AT_FDCWD, its path) instead.
+    template <class Call>
+    bool inFolder(bool wholePathAllowed, Call&& call) const;
 
-    std::shared_ptr<const Dir> parent_;     // the listing this item came from; null for a path item
+    std::shared_ptr<const FolderListing> parent_;  // the listing this item came from; null for a path item
     std::string pathOrName_;                // the absolute path of an item made from a path; "" with a parent_
     std::string_view name_;                 // with a parent_: the entry name, kept in (and NUL-ended by) the listing
     uint8_t entryType_;                     // directory-entry type from the listing (DT_*), 0 unknown
+    bool fromAlias_ = false;
     mutable bool finderLoaded_ = false;
     mutable uint16_t finderFlags_ = 0;
     mutable char finderType_[4] = {0, 0, 0, 0};
     mutable char finderCreator_[4] = {0, 0, 0, 0};
     mutable Stat stat_;
-    mutable std::shared_ptr<const Dir> children_;
+    mutable std::shared_ptr<const FolderListing> children_;
 };
 
 } // namespace fw

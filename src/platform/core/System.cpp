@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 #include "FolderItem.h"
@@ -30,6 +31,15 @@ struct Libraries {
     std::map<std::string, std::string> mapped;  // library name -> file, set by MapLibrary
     std::map<std::string, void*> opened;        // file -> handle; null when it could not be opened
     std::string standIn;                        // where the stand-in library was found
+    // Functions found so far, by library name and function name: the program looks one up at every call
+    // it makes, and a library opened stays open, so an address found once stays right until MapLibrary
+    // changes what the name stands for. Looked up without making a string.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+    };
+    using Functions = std::unordered_map<std::string, void*, NameHash, std::equal_to<>>;
+    std::unordered_map<std::string, Functions, NameHash, std::equal_to<>> found;
 };
 
 Libraries& libraries() {
@@ -93,17 +103,24 @@ void* openLocked(Libraries& libs, const std::string& file) {
     return handle;
 }
 
-void* lookup(const std::string& functionName, const std::string& libraryName, std::string* resolvedFile) {
+void* lookup(std::string_view functionName, std::string_view libraryName, std::string* resolvedFile) {
     Libraries& libs = libraries();
-    void* handle;
-    {
-        std::lock_guard<std::mutex> guard(libs.lock);
-        const std::string file = resolveLocked(libs, libraryName);
-        if (resolvedFile) *resolvedFile = file;
-        handle = openLocked(libs, file);
+    std::lock_guard<std::mutex> guard(libs.lock);
+    if (!resolvedFile) {
+        const auto library = libs.found.find(libraryName);
+        if (library != libs.found.end()) {
+            const auto known = library->second.find(functionName);
+            if (known != library->second.end()) return known->second;
+        }
     }
+    const std::string file = resolveLocked(libs, std::string(libraryName));
+    if (resolvedFile) *resolvedFile = file;
+    void* handle = openLocked(libs, file);
     if (!handle || functionName.empty()) return nullptr;
-    return dlsym(handle, functionName.c_str());
+    const std::string name(functionName);
+    void* address = dlsym(handle, name.c_str());
+    if (address) libs.found[std::string(libraryName)][name] = address;
+    return address;
 }
 
 } // namespace
@@ -113,21 +130,37 @@ std::string System::EnvironmentVariable(const std::string& name) {
     return value ? std::string(value) : std::string();
 }
 
+namespace {
+std::mutex g_clockLock;
+std::function<double()> g_testClock;
+} // namespace
+
+void System::SetMicrosecondsForTesting(std::function<double()> clock) {
+    std::lock_guard<std::mutex> guard(g_clockLock);
+    g_testClock = std::move(clock);
+}
+
 double System::Microseconds() {
+    {
+        std::lock_guard<std::mutex> guard(g_clockLock);
+        if (g_testClock) return g_testClock();
+    }
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()) / 1000.0;
 }
 
-bool System::IsFunctionAvailable(const std::string& functionName, const std::string& libraryName) {
+bool System::IsFunctionAvailable(std::string_view functionName, std::string_view libraryName) {
     return lookup(functionName, libraryName, nullptr) != nullptr;
 }
 
-void* System::FunctionAddress(const std::string& functionName, const std::string& libraryName) {
+void* System::FunctionAddress(std::string_view functionName, std::string_view libraryName) {
+    if (void* known = lookup(functionName, libraryName, nullptr)) return known;
     std::string file;
     void* address = lookup(functionName, libraryName, &file);
     if (!address) {
         // The library as the program names it, and the file that stands in for it when that is another.
-        std::string message = "Function \"" + functionName + "\" not found in library \"" + libraryName + "\"";
+        std::string message = "Function \"" + std::string(functionName) + "\" not found in library \"" +
+                              std::string(libraryName) + "\"";
         if (file != libraryName) message += " (" + file + ")";
         throw FunctionNotFoundException(message);
     }
@@ -142,6 +175,7 @@ void System::MapLibrary(const std::string& libraryName, const std::string& path)
     } else {
         libs.mapped[libraryName] = path;
     }
+    libs.found.clear();
 }
 
 std::string System::ResolvedLibraryPath(const std::string& libraryName) {

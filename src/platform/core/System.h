@@ -9,7 +9,9 @@
 // it is. A library is opened once and kept for the process; every lookup asks it for the function again.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "Exceptions.h"
 #include "Ref.h"
@@ -25,18 +27,21 @@ public:
 
     // Microseconds of a monotonic clock (since an arbitrary start, such as the system's start-up).
     static double Microseconds();
+    // Tests: Microseconds answers clock() from now on; an empty function returns to the real clock.
+    static void SetMicrosecondsForTesting(std::function<double()> clock);
 
     // True when the library can be opened and holds a function of that name.
-    static bool IsFunctionAvailable(const std::string& functionName, const std::string& libraryName);
+    static bool IsFunctionAvailable(std::string_view functionName, std::string_view libraryName);
 
     // The address of a function in a library. Throws FunctionNotFoundException, whose Message names the
     // function and the library's path as given (and the file that stands in for it, when another), when the
-    // library cannot be opened or holds no such function.
-    static void* FunctionAddress(const std::string& functionName, const std::string& libraryName);
+    // library cannot be opened or holds no such function. An address once found is kept (the library
+    // stays open), so asking again at every call costs no more than a table look-up.
+    static void* FunctionAddress(std::string_view functionName, std::string_view libraryName);
 
     // The same, typed: System::Function<int16_t (*)(int32_t)>("Name", library).
     template <class FunctionPointer>
-    static FunctionPointer Function(const std::string& functionName, const std::string& libraryName) {
+    static FunctionPointer Function(std::string_view functionName, std::string_view libraryName) {
         return reinterpret_cast<FunctionPointer>(FunctionAddress(functionName, libraryName));
     }
 

@@ -47,7 +47,13 @@ private:
         const QUrl url = data->urls().first();
         if (!url.isLocalFile()) return nullptr;
         const QByteArray path = QFile::encodeName(url.toLocalFile());
-        return FolderItem::FromPath(std::string(path.constData(), static_cast<size_t>(path.size())));
+        // A dropped link stands for what it leads to, as a desktop hands over the target of an alias; one
+        // that leads nowhere is passed as the link itself.
+        FolderItemRef item = FolderItem::FromPath(std::string(path.constData(), static_cast<size_t>(path.size())));
+        if (item->IsAlias()) {
+            if (FolderItemRef target = item->Resolved()) item = target;
+        }
+        return item;
     }
     std::weak_ptr<Control> control_;
 };

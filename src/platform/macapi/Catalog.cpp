@@ -2,13 +2,16 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/resource.h>
 #include <sys/sysmacros.h>
-#include <stdlib.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <memory>
 #include <vector>
+
+#include "PathAt.h"
 
 namespace macapi {
 
@@ -17,6 +20,7 @@ namespace {
 OSErr resultOfErrno(int error) {
     switch (error) {
     case ENOENT:
+    case ELOOP:
         return fnfErr;
     case ENOTDIR:
         return dirNFErr;
@@ -32,9 +36,28 @@ OSErr resultOfErrno(int error) {
 
 std::string workingFolder() {
     std::vector<char> buffer(PATH_MAX + 1);
-    if (!getcwd(buffer.data(), buffer.size())) return "/";
-    return buffer.data();
+    if (getcwd(buffer.data(), buffer.size())) return buffer.data();
+    // Deeper than the system's path limit: its name from its descriptor.
+    std::string path;
+    const int here = open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const bool found = here >= 0 && fw::PathAt::CanonicalFolderPath(here, path);
+    if (here >= 0) close(here);
+    return found ? path : std::string(1, '/');
 }
+
+bool statAt(int dirfd, const char* name, int flags, ItemStat& st) {
+    struct statx sx {};
+    if (statx(dirfd, name, flags | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_INO | STATX_BTIME, &sx) != 0) return false;
+    st.mode = sx.stx_mode;
+    st.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st.inode = sx.stx_ino;
+    st.hasBirth = (sx.stx_mask & STATX_BTIME) != 0;
+    st.birthSeconds = st.hasBirth ? sx.stx_btime.tv_sec : 0;
+    st.birthNanos = st.hasBirth ? sx.stx_btime.tv_nsec : 0;
+    return true;
+}
+
+constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
 } // namespace
 
@@ -43,22 +66,29 @@ Catalog& Catalog::Shared() {
     return *instance;
 }
 
-// ---- Paths ----
+Catalog::Catalog() {
+    nodes_.push_back(Node{0, "/"});  // handle 1: the root folder
+    budget_ = DescriptorBudget();
+}
+
+int Catalog::DescriptorBudget() {
+    struct rlimit rl {};
+    long soft = 1024;
+    if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) soft = static_cast<long>(rl.rlim_cur);
+    return static_cast<int>(std::clamp(soft / 8, 8L, 4096L));
+}
+
+int Catalog::OpenDescriptors() {
+    std::lock_guard<std::mutex> guard(lock_);
+    return static_cast<int>(descriptors_.size());
+}
+
+// ---- Names ----
 
 std::string Catalog::EntryName(const std::string& path) {
     if (path == "/") return "/";
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-std::string Catalog::ParentPath(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos || path == "/") return "/";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string Catalog::ChildPath(const std::string& folder, const std::string& name) {
-    return folder == "/" ? "/" + name : folder + "/" + name;
 }
 
 bool Catalog::IsEntryName(const std::string& name) {
@@ -67,7 +97,11 @@ bool Catalog::IsEntryName(const std::string& name) {
 }
 
 std::string Catalog::NormalPath(const std::string& path) {
-    const std::string absolute = (!path.empty() && path[0] == '/') ? path : ChildPath(workingFolder(), path);
+    std::string absolute = path;
+    if (path.empty() || path[0] != '/') {
+        const std::string here = workingFolder();
+        absolute = here == "/" ? "/" + path : here + "/" + path;
+    }
     std::vector<std::string> parts;
     size_t pos = 0;
     while (pos <= absolute.size()) {
@@ -86,30 +120,192 @@ std::string Catalog::NormalPath(const std::string& path) {
     return out.empty() ? "/" : out;
 }
 
-OSErr Catalog::Stat(const std::string& path, bool follow, ItemStat& st) {
-    struct statx sx {};
-    const int flags = AT_NO_AUTOMOUNT | (follow ? 0 : AT_SYMLINK_NOFOLLOW);
-    if (statx(AT_FDCWD, path.c_str(), flags, STATX_TYPE | STATX_INO | STATX_BTIME, &sx) != 0) {
-        return resultOfErrno(errno);
-    }
-    st.mode = sx.stx_mode;
-    st.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    st.inode = sx.stx_ino;
-    st.hasBirth = (sx.stx_mask & STATX_BTIME) != 0;
-    st.birthSeconds = st.hasBirth ? sx.stx_btime.tv_sec : 0;
-    st.birthNanos = st.hasBirth ? sx.stx_btime.tv_nsec : 0;
-    return noErr;
-}
-
 bool Catalog::SameItem(const ItemStat& st, const RefData& ref) {
     return st.device == ref.device && st.inode == ref.inode && st.birthSeconds == ref.birthSeconds &&
            st.birthNanos == ref.birthNanos;
 }
 
+// ---- Places ----
+
+uint32_t Catalog::nodeLocked(uint32_t parent, const std::string& name) {
+    const auto known = nodeIndex_.find(NodeKey{parent, name});
+    if (known != nodeIndex_.end()) return known->second;
+    Node node;
+    node.parent = parent;
+    node.name = name;
+    nodes_.push_back(std::move(node));  // a deque: the name stays where it is, for the index to refer to
+    const auto handle = static_cast<uint32_t>(nodes_.size());
+    nodeIndex_.emplace(NodeKey{parent, nodes_.back().name}, handle);
+    return handle;
+}
+
+uint32_t Catalog::nodeForPathLocked(const std::string& normalPath) {
+    uint32_t node = 1;
+    size_t pos = 1;
+    while (pos < normalPath.size()) {
+        size_t end = normalPath.find('/', pos);
+        if (end == std::string::npos) end = normalPath.size();
+        if (end > pos) node = nodeLocked(node, normalPath.substr(pos, end - pos));
+        pos = end + 1;
+    }
+    return node;
+}
+
+std::string Catalog::pathLocked(uint32_t node) const {
+    if (node <= 1) return "/";
+    std::vector<const std::string*> names;
+    size_t length = 0;
+    for (uint32_t n = node; n > 1; n = nodes_[n - 1].parent) {
+        names.push_back(&nodes_[n - 1].name);
+        length += nodes_[n - 1].name.size() + 1;
+    }
+    std::string path;
+    path.reserve(length);
+    for (auto it = names.rbegin(); it != names.rend(); ++it) {
+        path += '/';
+        path += **it;
+    }
+    return path;
+}
+
+OSErr Catalog::statLocked(uint32_t node, bool follow, ItemStat& st) {
+    const int flags = follow ? 0 : AT_SYMLINK_NOFOLLOW;
+    bool ok;
+    if (node == 1) {
+        ok = statAt(AT_FDCWD, "/", flags, st);
+    } else {
+        const uint32_t parent = nodes_[node - 1].parent;
+        Descriptor* folder = nullptr;
+        const OSErr err = folderLocked(parent, folder);
+        if (err != noErr) return err;
+        ok = statAt(folder->fd, nodes_[node - 1].name.c_str(), flags, st);
+        release(folder);
+    }
+    if (!ok) return resultOfErrno(errno);
+    if (!follow) {
+        see(nodes_[node - 1], st);
+    }
+    return noErr;
+}
+
+// ---- Folder descriptors ----
+
+void Catalog::forgetDescriptorLocked(uint32_t node) {
+    const auto d = descriptors_.find(node);
+    if (d == descriptors_.end()) return;
+    close(d->second.fd);
+    used_.erase(d->second.use);
+    descriptors_.erase(d);
+}
+
+void Catalog::trimLocked() {
+    auto it = used_.end();
+    while (descriptors_.size() > static_cast<size_t>(budget_) && it != used_.begin()) {
+        --it;
+        const uint32_t node = *it;
+        const auto d = descriptors_.find(node);
+        if (d->second.pins > 0) continue;
+        close(d->second.fd);
+        it = used_.erase(it);
+        descriptors_.erase(d);
+    }
+}
+
+OSErr Catalog::folderLocked(uint32_t node, Descriptor*& out) {
+    if (node == 0) return dirNFErr;
+    // From the place up to the nearest one whose descriptor is still good; those below it are opened again.
+    std::vector<uint32_t> closed;
+    uint32_t good = node;
+    for (;;) {
+        const auto d = descriptors_.find(good);
+        if (d != descriptors_.end()) {
+            const Node& n = nodes_[good - 1];
+            if (good == 1 || (n.seen && d->second.placeIdentity == n.identity)) break;
+            if (d->second.pins > 0) return fnfErr;  // in use, and another entry is at its place now
+            forgetDescriptorLocked(good);
+        }
+        closed.push_back(good);
+        if (good == 1) {
+            good = 0;
+            break;
+        }
+        good = nodes_[good - 1].parent;
+    }
+    if (closed.empty()) {
+        Descriptor& d = descriptors_.find(node)->second;
+        ++d.pins;
+        if (used_.begin() != d.use) used_.splice(used_.begin(), used_, d.use);
+        out = &d;
+        return noErr;
+    }
+    if (++opened_ % 256 == 0) budget_ = DescriptorBudget();  // the limit may have changed
+    uint32_t held = good;  // pinned while the next place is opened relative to it
+    if (held) ++descriptors_[held].pins;
+    for (auto it = closed.rbegin(); it != closed.rend(); ++it) {
+        const uint32_t m = *it;
+        Node& n = nodes_[m - 1];
+        Descriptor made;
+        ItemStat folderStat {}, placeStat {};
+        if (m == 1) {
+            made.fd = open("/", kFolderFlags);
+            if (made.fd < 0 || !statAt(made.fd, "", AT_EMPTY_PATH, folderStat)) {
+                const OSErr err = resultOfErrno(errno);
+                if (made.fd >= 0) close(made.fd);
+                if (held) --descriptors_.find(held)->second.pins;
+                return err;
+            }
+            placeStat = folderStat;
+        } else {
+            const int parentFd = descriptors_[held].fd;
+            made.fd = openat(parentFd, n.name.c_str(), kFolderFlags | O_NOFOLLOW);
+            if (made.fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+                // The process ran out of descriptors: hold at most half of what is held now.
+                budget_ = std::max(1, static_cast<int>(descriptors_.size()) / 2);
+                trimLocked();
+                made.fd = openat(parentFd, n.name.c_str(), kFolderFlags | O_NOFOLLOW);
+            }
+            bool ok = made.fd >= 0 && statAt(made.fd, "", AT_EMPTY_PATH, folderStat);
+            if (ok) {
+                placeStat = folderStat;
+            } else if (made.fd < 0 && (errno == ENOTDIR || errno == ELOOP)) {
+                // Not a folder itself: a link to one stands for it.
+                ok = statAt(parentFd, n.name.c_str(), AT_SYMLINK_NOFOLLOW, placeStat);
+                if (ok && !S_ISLNK(placeStat.mode)) {
+                    errno = ENOTDIR;
+                    ok = false;
+                }
+                if (ok) {
+                    made.fd = openat(parentFd, n.name.c_str(), kFolderFlags);
+                    ok = made.fd >= 0 && statAt(made.fd, "", AT_EMPTY_PATH, folderStat);
+                }
+            }
+            if (!ok) {
+                const OSErr err = resultOfErrno(errno);
+                if (made.fd >= 0) close(made.fd);
+                --descriptors_.find(held)->second.pins;
+                return err;
+            }
+            see(n, placeStat);
+        }
+        made.placeIdentity = identityOf(placeStat);
+        made.folderIdentity = identityOf(folderStat);
+        made.pins = 1;
+        used_.push_front(m);
+        made.use = used_.begin();
+        descriptors_[m] = made;
+        if (held) --descriptors_.find(held)->second.pins;
+        held = m;
+        trimLocked();
+    }
+    // The place itself is open now, and pinned for the caller.
+    out = &descriptors_.find(node)->second;
+    return noErr;
+}
+
 // ---- References ----
 
-OSErr Catalog::MakeRef(const std::string& path, const ItemStat& st, uint32_t parentDirID,
-                       int16_t inheritedVRefNum, RefData& out) {
+OSErr Catalog::makeRefLocked(uint32_t node, const ItemStat& st, uint32_t parentDirID, int16_t inheritedVRefNum,
+                             RefData& out) {
     out = RefData();
     out.magic = RefData::kMagic;
     out.device = st.device;
@@ -120,111 +316,270 @@ OSErr Catalog::MakeRef(const std::string& path, const ItemStat& st, uint32_t par
                : S_ISREG(st.mode) ? RefData::File
                : S_ISLNK(st.mode) ? RefData::Link
                                      : RefData::Other;
+    out.nodeHandle = node;
     bool isRoot = false;
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        out.pathHandle = pathHandleLocked(path);
-        out.vRefNum = volumeOfDeviceLocked(out.device, isRoot, out.inode);
-        if (out.kind != RefData::Folder) isRoot = false;
-    }
+    out.vRefNum = volumeOfDeviceLocked(out.device, isRoot, out.inode);
+    if (out.kind != RefData::Folder) isRoot = false;
+    const uint32_t parent = nodes_[node - 1].parent;
     if (isRoot) {
         out.isVolumeRoot = 1;
         out.parentDirID = fsRtParID;
     } else {
-        if (out.vRefNum == 0) out.vRefNum = inheritedVRefNum ? inheritedVRefNum : volumeOfPath(ParentPath(path));
-        out.parentDirID = parentDirID ? parentDirID : DirIDOfPath(ParentPath(path));
+        if (out.vRefNum == 0) out.vRefNum = inheritedVRefNum ? inheritedVRefNum : volumeOfPlaceLocked(parent);
+        out.parentDirID = parentDirID ? parentDirID : dirIDOfPlaceLocked(parent);
         if (out.parentDirID == 0) return dirNFErr;
     }
-    if (out.kind == RefData::Folder) out.nodeID = DirIDOfFolder(st, path);
+    if (out.kind == RefData::Folder) {
+        Node& n = nodes_[node - 1];
+        const Identity identity = identityOf(st);
+        if (n.dirID != 0 && n.seen && n.identity == identity) {
+            out.nodeID = n.dirID;
+            folders_[n.dirID - kFirstDirID].node = node;  // where it was seen last
+        } else {
+            out.nodeID = dirIDOfFolderLocked(identity, node);
+            if (n.seen && n.identity == identity) n.dirID = out.nodeID;
+        }
+    }
     return noErr;
 }
 
-OSErr Catalog::MakeRefForPath(const std::string& rawPath, bool followLeaf, RefData& out) {
-    std::string path = NormalPath(rawPath);
+// The chain of references that the package test builds for every folder starts at the root folder and
+// goes down one name per call; the next chain shares most of it. So when a chain starts, the one built
+// before is looked up again in one call, by its names from the root folder; when its last folder is
+// still the one it was, every folder above it is too (a folder has one parent: the names lead through its
+// ancestors), and the calls that follow the same names are answered from that look-up. A chain through a
+// link, or one whose look-up fails, is checked one call per level as usual.
+void Catalog::startChainLocked(const std::string& firstName) {
+    std::vector<uint32_t> previous = std::move(building_);
+    building_.clear();
+    confirmed_.clear();
+    confirmedNext_ = 0;
+    if (previous.size() < 2 || nodes_[previous.front() - 1].name != firstName) return;
+    std::string path;
+    for (const uint32_t node : previous) {
+        const Node& n = nodes_[node - 1];
+        if (!n.seen || S_ISLNK(n.mode)) return;
+        path += n.name;
+        path += '/';
+    }
+    path.pop_back();
+    const Node& last = nodes_[previous.back() - 1];
+    if (!S_ISDIR(last.mode)) return;
+    Descriptor* root = nullptr;
+    if (folderLocked(1, root) != noErr) return;
+    struct statx sx {};
+    const bool found = fw::PathAt::Statx(root->fd, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
+                                         STATX_TYPE | STATX_INO | STATX_BTIME, &sx) == 0;
+    release(root);
+    if (!found) return;
     ItemStat st {};
-    OSErr err = Stat(path, false, st);
+    st.mode = sx.stx_mode;
+    st.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
+    st.inode = sx.stx_ino;
+    st.hasBirth = (sx.stx_mask & STATX_BTIME) != 0;
+    st.birthSeconds = st.hasBirth ? sx.stx_btime.tv_sec : 0;
+    st.birthNanos = st.hasBirth ? sx.stx_btime.tv_nsec : 0;
+    if (S_ISDIR(st.mode) && identityOf(st) == last.identity) confirmed_ = std::move(previous);
+}
+
+bool Catalog::confirmedLocked(const RefData& folderRef, uint32_t child) {
+    if (confirmedNext_ < confirmed_.size() && confirmed_[confirmedNext_] == child && folderRef.kind == RefData::Folder) {
+        const Node& parent = nodes_[folderRef.nodeHandle - 1];
+        if (parent.seen && parent.identity == identityOf(folderRef)) {
+            ++confirmedNext_;
+            return true;
+        }
+    }
+    confirmed_.clear();
+    confirmedNext_ = 0;
+    return false;
+}
+
+OSErr Catalog::makeChildRefLocked(const RefData& folderRef, const std::string& name, RefData& out) {
+    if (!IsEntryName(name)) return bdNamErr;
+    if (folderRef.kind != RefData::Folder && folderRef.kind != RefData::Link) return dirNFErr;
+    const uint32_t place = folderRef.nodeHandle;
+    if (place == 1) startChainLocked(name);
+    const uint32_t child = nodeLocked(place, name);
+    const bool continuesChain = building_.empty() ? place == 1 : building_.back() == place;
+    ItemStat st {};
+    uint32_t parentDirID = folderRef.nodeID;
+    if (confirmedLocked(folderRef, child)) {
+        const Node& n = nodes_[child - 1];
+        st.mode = n.mode;
+        std::tie(st.device, st.inode, st.birthSeconds, st.birthNanos) = n.identity;
+    } else {
+        Descriptor* folder = nullptr;
+        const OSErr err = folderLocked(place, folder);
+        if (err != noErr) return err;
+        // The reference's own entry must still be at its place: a folder replaced since is not this one.
+        if (folder->placeIdentity != identityOf(folderRef)) {
+            release(folder);
+            return fnfErr;
+        }
+        const bool ok = statAt(folder->fd, name.c_str(), AT_SYMLINK_NOFOLLOW, st);
+        const int error = errno;
+        const Identity folderIdentity = folder->folderIdentity;
+        release(folder);
+        if (!ok) return resultOfErrno(error);
+        see(nodes_[child - 1], st);
+        // A parent that is a link to a folder stands for that folder.
+        if (folderRef.kind != RefData::Folder) parentDirID = dirIDOfFolderLocked(folderIdentity, place);
+    }
+    if (continuesChain) {
+        building_.push_back(child);
+    } else {
+        building_.clear();
+    }
+    return makeRefLocked(child, st, parentDirID, folderRef.vRefNum, out);
+}
+
+OSErr Catalog::MakeChildRef(const RefData& folder, const std::string& name, RefData& out) {
+    std::lock_guard<std::mutex> guard(lock_);
+    return makeChildRefLocked(folder, name, out);
+}
+
+OSErr Catalog::makeRefForPathLocked(const std::string& rawPath, bool followLeaf, RefData& out) {
+    uint32_t node = nodeForPathLocked(NormalPath(rawPath));
+    ItemStat st {};
+    OSErr err = statLocked(node, false, st);
     if (err != noErr) return err;
     if (followLeaf && S_ISLNK(st.mode)) {
-        std::unique_ptr<char, decltype(&free)> resolved(realpath(path.c_str(), nullptr), &free);
-        if (!resolved) return resultOfErrno(errno);
-        path = resolved.get();
-        err = Stat(path, false, st);
+        const uint32_t parent = nodes_[node - 1].parent;
+        Descriptor* folder = nullptr;
+        err = folderLocked(parent, folder);
+        if (err != noErr) return err;
+        std::string target;
+        const bool ok = fw::PathAt::ResolveLink(folder->fd, nodes_[node - 1].name.c_str(), target);
+        const int error = errno;
+        release(folder);
+        if (!ok) return resultOfErrno(error);
+        node = nodeForPathLocked(target);
+        err = statLocked(node, false, st);
         if (err != noErr) return err;
     }
-    return MakeRef(path, st, 0, 0, out);
+    return makeRefLocked(node, st, 0, 0, out);
 }
 
-OSErr Catalog::Peek(const void* ref, RefData& data, std::string& path) {
-    if (!RefData::read(ref, data)) return errFSBadFSRef;
+OSErr Catalog::MakeRefForPath(const std::string& path, bool followLeaf, RefData& out) {
     std::lock_guard<std::mutex> guard(lock_);
-    if (data.pathHandle > paths_.size()) return errFSBadFSRef;
-    path = paths_[data.pathHandle - 1];
-    return noErr;
+    return makeRefForPathLocked(path, followLeaf, out);
 }
 
-OSErr Catalog::Resolve(const void* ref, RefData& data, std::string& path, ItemStat* st) {
-    const OSErr err = Peek(ref, data, path);
-    if (err != noErr) return err;
+bool Catalog::peekLocked(const void* ref, RefData& data) const {
+    return RefData::read(ref, data) && data.nodeHandle <= nodes_.size();
+}
+
+OSErr Catalog::Peek(const void* ref, RefData& data) {
+    std::lock_guard<std::mutex> guard(lock_);
+    return peekLocked(ref, data) ? noErr : errFSBadFSRef;
+}
+
+OSErr Catalog::resolveLocked(const RefData& data, ItemStat* st) {
     ItemStat now {};
-    const OSErr statErr = Stat(path, false, now);
-    if (statErr != noErr) return statErr;
-    if (!SameItem(now, data)) {
-        return fnfErr;  // the entry at that path is another one now
-    }
+    const OSErr err = statLocked(data.nodeHandle, false, now);
+    if (err != noErr) return err;
+    if (!SameItem(now, data)) return fnfErr;  // the entry at that place is another one now
     if (st) *st = now;
     return noErr;
 }
 
-uint32_t Catalog::pathHandleLocked(const std::string& path) {
-    const auto known = pathHandles_.find(path);
-    if (known != pathHandles_.end()) return known->second;
-    paths_.push_back(path);
-    const auto handle = static_cast<uint32_t>(paths_.size());
-    pathHandles_.emplace(path, handle);
-    return handle;
+OSErr Catalog::Resolve(const void* ref, RefData& data, ItemStat* st) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (!peekLocked(ref, data)) return errFSBadFSRef;
+    return resolveLocked(data, st);
+}
+
+std::string Catalog::PathOf(const RefData& data) {
+    std::lock_guard<std::mutex> guard(lock_);
+    return pathLocked(data.nodeHandle);
+}
+
+std::string Catalog::NameOf(const RefData& data) {
+    std::lock_guard<std::mutex> guard(lock_);
+    return data.nodeHandle <= 1 ? std::string("/") : nodes_[data.nodeHandle - 1].name;
+}
+
+OSErr Catalog::ParentRef(const RefData& data, RefData& parent) {
+    std::lock_guard<std::mutex> guard(lock_);
+    const uint32_t place = data.nodeHandle <= 1 ? 0 : nodes_[data.nodeHandle - 1].parent;
+    if (place == 0) return fnfErr;
+    ItemStat st {};
+    OSErr err = statLocked(place, false, st);
+    if (err != noErr) return err;
+    if (!S_ISLNK(st.mode)) return makeRefLocked(place, st, 0, 0, parent);
+    // Reached through a link: the folder it leads to, at its own place.
+    Descriptor* folder = nullptr;
+    err = folderLocked(place, folder);
+    if (err != noErr) return err;
+    std::string canonical;
+    const bool ok = fw::PathAt::CanonicalFolderPath(folder->fd, canonical);
+    const int error = errno;
+    release(folder);
+    if (!ok) return resultOfErrno(error);
+    return makeRefForPathLocked(canonical, false, parent);
+}
+
+uint16_t Catalog::FinderFlagsOf(const RefData& data) {
+    std::lock_guard<std::mutex> guard(lock_);
+    uint8_t info[kFinderInfoSize] = {};
+    ssize_t length = -1;
+    if (data.nodeHandle <= 1) {
+        length = lgetxattr("/", kFinderInfoAttribute, info, sizeof info);
+    } else {
+        const uint32_t parent = nodes_[data.nodeHandle - 1].parent;
+        Descriptor* folder = nullptr;
+        if (folderLocked(parent, folder) != noErr) return 0;
+        length = fw::PathAt::GetAttribute(folder->fd, nodes_[data.nodeHandle - 1].name.c_str(), kFinderInfoAttribute, info,
+                                          sizeof info);
+        release(folder);
+        if (length < 0 && errno == ENOSYS) {
+            // Neither relative way exists on this system: the whole path, when the system takes it.
+            const std::string path = pathLocked(data.nodeHandle);
+            if (path.size() < PATH_MAX) length = lgetxattr(path.c_str(), kFinderInfoAttribute, info, sizeof info);
+        }
+    }
+    if (length < 10) return 0;
+    return static_cast<uint16_t>((info[8] << 8) | info[9]);
 }
 
 // ---- Directory IDs ----
 
-uint32_t Catalog::DirIDOfFolder(const ItemStat& folder, const std::string& path) {
-    std::lock_guard<std::mutex> guard(lock_);
-    const uint32_t handle = pathHandleLocked(path);
-    const Identity key = identityOf(folder);
+uint32_t Catalog::dirIDOfFolderLocked(const Identity& key, uint32_t node) {
     const auto known = dirIDs_.find(key);
     if (known != dirIDs_.end()) {
-        folders_[known->second].pathHandle = handle;  // where it was seen last
+        folders_[known->second - kFirstDirID].node = node;  // where it was seen last
         return known->second;
     }
-    const uint32_t id = nextDirID_++;
+    const auto id = static_cast<uint32_t>(kFirstDirID + folders_.size());
     dirIDs_.emplace(key, id);
-    folders_.emplace(id, Folder{key, handle});
+    folders_.push_back(Folder{key, node});
     return id;
 }
 
-uint32_t Catalog::DirIDOfPath(const std::string& path) {
-    ItemStat st {};
-    if (Stat(path, true, st) != noErr || !S_ISDIR(st.mode)) return 0;
-    return DirIDOfFolder(st, path);
+uint32_t Catalog::dirIDOfPlaceLocked(uint32_t node) {
+    if (node == 0) return 0;
+    Descriptor* folder = nullptr;
+    if (folderLocked(node, folder) != noErr) return 0;
+    const Identity identity = folder->folderIdentity;
+    release(folder);
+    return dirIDOfFolderLocked(identity, node);
 }
 
-OSErr Catalog::FolderOfDirID(uint32_t dirID, RefData& folder, std::string& path) {
-    Folder known{};
-    {
-        std::lock_guard<std::mutex> guard(lock_);
-        const auto found = folders_.find(dirID);
-        if (found == folders_.end()) return dirNFErr;
-        known = found->second;
-        path = paths_[known.pathHandle - 1];
-    }
-    ItemStat st {};
-    if (Stat(path, true, st) != noErr || !S_ISDIR(st.mode) || identityOf(st) != known.identity) {
-        return dirNFErr;  // moved or removed since
-    }
+OSErr Catalog::FolderOfDirID(uint32_t dirID, RefData& folderRef) {
+    std::lock_guard<std::mutex> guard(lock_);
+    if (dirID < kFirstDirID || dirID - kFirstDirID >= folders_.size()) return dirNFErr;
+    const Folder known = folders_[dirID - kFirstDirID];
+    Descriptor* folder = nullptr;
+    if (folderLocked(known.node, folder) != noErr) return dirNFErr;
+    const bool same = folder->folderIdentity == known.identity;
+    release(folder);
+    if (!same) return dirNFErr;  // moved or removed since
     ItemStat entry {};
-    OSErr err = Stat(path, false, entry);
+    OSErr err = statLocked(known.node, false, entry);
     if (err != noErr) return err;
-    err = MakeRef(path, entry, 0, 0, folder);
-    folder.nodeID = dirID;  // also when the path last seen is a link to the folder
+    err = makeRefLocked(known.node, entry, 0, 0, folderRef);
+    folderRef.nodeID = dirID;  // also when the place last seen is a link to the folder
     return err;
 }
 
@@ -232,8 +587,10 @@ OSErr Catalog::FolderOfDirID(uint32_t dirID, RefData& folder, std::string& path)
 
 void Catalog::reloadVolumesLocked() {
     volumes_ = VolumeList::Read();
+    volumeOfDevice_.clear();
     for (const auto& volume : volumes_) {
         if (!volumeRefNums_.count(volume.device)) volumeRefNums_[volume.device] = nextVRefNum_--;
+        volumeOfDevice_.emplace(volume.device, DeviceVolume{volumeRefNums_[volume.device], volume.rootInode});
     }
     notVolumes_.clear();
     volumesLoaded_ = true;
@@ -242,11 +599,10 @@ void Catalog::reloadVolumesLocked() {
 int16_t Catalog::volumeOfDeviceLocked(uint64_t device, bool& isRootOf, uint64_t inode) {
     if (!volumesLoaded_) reloadVolumesLocked();
     for (int attempt = 0; attempt < 2; ++attempt) {
-        for (const auto& volume : volumes_) {
-            if (volume.device == device) {
-                isRootOf = volume.rootInode == inode;
-                return volumeRefNums_[device];
-            }
+        const auto volume = volumeOfDevice_.find(device);
+        if (volume != volumeOfDevice_.end()) {
+            isRootOf = volume->second.rootInode == inode;
+            return volume->second.vRefNum;
         }
         if (attempt == 0) {
             if (notVolumes_.count(device)) break;
@@ -258,20 +614,17 @@ int16_t Catalog::volumeOfDeviceLocked(uint64_t device, bool& isRootOf, uint64_t 
     return 0;
 }
 
-int16_t Catalog::volumeOfPath(const std::string& start) {
-    // The first folder up the path whose device is a volume ("/" always is).
-    std::string path = start;
-    for (;;) {
+int16_t Catalog::volumeOfPlaceLocked(uint32_t node) {
+    // The first folder up from the place whose device is a volume ("/" always is).
+    for (uint32_t n = node; n != 0; n = nodes_[n - 1].parent) {
         ItemStat st {};
-        if (Stat(path, true, st) == noErr) {
+        if (statLocked(n, true, st) == noErr) {
             bool isRoot = false;
-            std::lock_guard<std::mutex> guard(lock_);
             const int16_t vRefNum = volumeOfDeviceLocked(st.device, isRoot, st.inode);
             if (vRefNum != 0) return vRefNum;
         }
-        if (path == "/") return 0;
-        path = ParentPath(path);
     }
+    return 0;
 }
 
 bool Catalog::VolumeAt(size_t index, bool reload, MountedVolume& volume, int16_t& vRefNum) {
@@ -298,12 +651,14 @@ bool Catalog::VolumeByRefNum(int16_t vRefNum, MountedVolume& volume) {
 OSErr Catalog::VolumeRootRef(int16_t vRefNum, RefData& out) {
     MountedVolume volume;
     if (!VolumeByRefNum(vRefNum, volume)) return nsvErr;
+    std::lock_guard<std::mutex> guard(lock_);
+    const uint32_t node = nodeForPathLocked(NormalPath(volume.mountPoint));
     ItemStat st {};
-    if (Stat(volume.mountPoint, false, st) != noErr || !S_ISDIR(st.mode) ||
-        st.device != volume.device || st.inode != volume.rootInode) {
+    if (statLocked(node, false, st) != noErr || !S_ISDIR(st.mode) || st.device != volume.device ||
+        st.inode != volume.rootInode) {
         return nsvErr;  // unmounted since the table was read
     }
-    const OSErr err = MakeRef(volume.mountPoint, st, 0, 0, out);
+    const OSErr err = makeRefLocked(node, st, 0, 0, out);
     if (err != noErr) return err;
     return out.isVolumeRoot ? noErr : nsvErr;
 }

@@ -51,62 +51,46 @@ OSErr writeSpec(int16_t vRefNum, uint32_t parentDirID, const std::string& name, 
 
 // The folder that a (volume, directory ID) pair designates: ID 1 is the volume's root folder itself, and
 // volume 0 with ID 0 the working folder.
-OSErr folderOf(int16_t vRefNum, int32_t dirID, RefData& folder, std::string& path, bool& isVolumeLevel) {
+OSErr folderOf(int16_t vRefNum, int32_t dirID, RefData& folder, bool& isVolumeLevel) {
     Catalog& catalog = Catalog::Shared();
     isVolumeLevel = false;
     if (dirID == static_cast<int32_t>(fsRtParID)) {
         isVolumeLevel = true;
-        const OSErr err = catalog.VolumeRootRef(vRefNum, folder);
-        if (err != noErr) return err;
-        return catalog.Peek(&folder, folder, path);
+        return catalog.VolumeRootRef(vRefNum, folder);
     }
     if (dirID == 0) {
-        if (vRefNum != 0) {
-            const OSErr err = catalog.VolumeRootRef(vRefNum, folder);
-            if (err != noErr) return err;
-            return catalog.Peek(&folder, folder, path);
-        }
-        const OSErr err = catalog.MakeRefForPath(".", false, folder);
-        if (err != noErr) return err;
-        return catalog.Peek(&folder, folder, path);
+        if (vRefNum != 0) return catalog.VolumeRootRef(vRefNum, folder);
+        return catalog.MakeRefForPath(".", false, folder);
     }
     if (dirID < 0) return dirNFErr;
-    return catalog.FolderOfDirID(static_cast<uint32_t>(dirID), folder, path);
+    return catalog.FolderOfDirID(static_cast<uint32_t>(dirID), folder);
 }
 
 // The entry that a (volume, directory ID, name) triple designates. An empty name designates the folder
 // itself. On fnfErr, parentDirID and vRefNum still describe where the entry would be.
-OSErr entryOf(int16_t vRefNum, int32_t dirID, const std::string& name, RefData& entry, std::string& entryPath,
-              int16_t& folderVRefNum, uint32_t& folderDirID) {
+OSErr entryOf(int16_t vRefNum, int32_t dirID, const std::string& name, RefData& entry, int16_t& folderVRefNum,
+              uint32_t& folderDirID) {
     Catalog& catalog = Catalog::Shared();
     RefData folder;
-    std::string folderPath;
     bool isVolumeLevel = false;
-    OSErr err = folderOf(vRefNum, dirID, folder, folderPath, isVolumeLevel);
+    OSErr err = folderOf(vRefNum, dirID, folder, isVolumeLevel);
     if (err != noErr) return err;
     folderVRefNum = folder.vRefNum;
     folderDirID = folder.nodeID;
     if (name.empty()) {
         entry = folder;
-        entryPath = folderPath;
         return noErr;
     }
     if (isVolumeLevel) {
         // Below the volume level there is only the volume's root folder, under its own name.
-        if (name != Catalog::EntryName(folderPath)) {
+        if (name != catalog.NameOf(folder)) {
             folderDirID = 0;  // no folder to make an FSSpec record in
             return fnfErr;
         }
         entry = folder;
-        entryPath = folderPath;
         return noErr;
     }
-    if (!Catalog::IsEntryName(name)) return bdNamErr;
-    entryPath = Catalog::ChildPath(folderPath, name);
-    ItemStat st {};
-    err = Catalog::Stat(entryPath, false, st);
-    if (err != noErr) return err;
-    return catalog.MakeRef(entryPath, st, folder.nodeID, folder.vRefNum, entry);
+    return catalog.MakeChildRef(folder, name, entry);
 }
 
 std::string pascalName(const uint8_t* name) {
@@ -123,21 +107,11 @@ QMAC_EXPORT OSErr FSMakeFSRefUnicode(const void* parentRef, uint32_t nameLength,
         if (!parentRef || !newRef || (nameLength > 0 && !name)) return paramErr;
         Catalog& catalog = Catalog::Shared();
         RefData parent;
-        std::string parentPath;
-        OSErr err = catalog.Peek(parentRef, parent, parentPath);
+        const OSErr err = catalog.Peek(parentRef, parent);
         if (err != noErr) return err;
-        const std::string entryName = nameOfUnits(name, nameLength);
-        if (!Catalog::IsEntryName(entryName)) return bdNamErr;
-        const std::string path = Catalog::ChildPath(parentPath, entryName);
-        ItemStat st {};
-        err = Catalog::Stat(path, false, st);
-        if (err != noErr) return err;
-        // A parent that is a link to a folder stands for that folder.
-        const uint32_t parentDirID = parent.kind == RefData::Folder ? parent.nodeID : catalog.DirIDOfPath(parentPath);
-        if (parentDirID == 0) return dirNFErr;
         RefData made;
-        err = catalog.MakeRef(path, st, parentDirID, parent.vRefNum, made);
-        if (err != noErr) return err;
+        const OSErr madeErr = catalog.MakeChildRef(parent, nameOfUnits(name, nameLength), made);
+        if (madeErr != noErr) return madeErr;
         made.write(newRef);
         return noErr;
     });
@@ -174,9 +148,10 @@ QMAC_EXPORT OSErr FSRefMakePath(const void* ref, uint8_t* path, uint32_t maxPath
     return guarded([&]() -> OSErr {
         if (!ref || !path) return paramErr;
         RefData data;
-        std::string itemPath;
-        const OSErr err = Catalog::Shared().Resolve(ref, data, itemPath);
+        Catalog& catalog = Catalog::Shared();
+        const OSErr err = catalog.Resolve(ref, data);
         if (err != noErr) return err;
+        const std::string itemPath = catalog.PathOf(data);
         if (itemPath.size() + 1 > maxPathSize) return buffersTooSmall;
         std::memcpy(path, itemPath.c_str(), itemPath.size() + 1);
         return noErr;
@@ -190,17 +165,16 @@ QMAC_EXPORT OSErr FSGetCatalogInfo(const void* ref, uint32_t whichInfo, void* ca
         if ((whichInfo & ~kSupportedCatalogInfo) != 0 || (whichInfo != 0 && !catalogInfo)) return paramErr;
         Catalog& catalog = Catalog::Shared();
         RefData data;
-        std::string path;
-        OSErr err = catalog.Resolve(ref, data, path);
+        OSErr err = catalog.Resolve(ref, data);
         if (err != noErr) return err;
-        const std::string name = Catalog::EntryName(path);
+        const std::string name = catalog.NameOf(data);
 
         // Everything is worked out before anything is written, so a failure leaves the outputs as they were.
         RefData parent;
         if (parentRef && !data.isVolumeRoot) {
             // The folder that holds the entry: a reference made through a link to a folder has that folder,
             // not the link, as its parent.
-            err = catalog.MakeRefForPath(Catalog::ParentPath(path), true, parent);
+            err = catalog.ParentRef(data, parent);
             if (err != noErr) return err;
         }
         uint8_t specRec[kFSSpecSize];
@@ -245,10 +219,9 @@ QMAC_EXPORT OSErr FSpMakeFSRef(const void* source, void* newRef) {
         if (length > kSpecNameMax) return bdNamErr;
         const std::string name(static_cast<const char*>(source) + kSpecNameOffset + 1, length);
         RefData entry;
-        std::string path;
         int16_t folderVRefNum = 0;
         uint32_t folderDirID = 0;
-        const OSErr err = entryOf(vRefNum, dirID, name, entry, path, folderVRefNum, folderDirID);
+        const OSErr err = entryOf(vRefNum, dirID, name, entry, folderVRefNum, folderDirID);
         if (err != noErr) return err;
         entry.write(newRef);
         return noErr;
@@ -260,10 +233,9 @@ QMAC_EXPORT OSErr FSCompareFSRefs(const void* ref1, const void* ref2) {
         if (!ref1 || !ref2) return paramErr;
         Catalog& catalog = Catalog::Shared();
         RefData a, b;
-        std::string pathA, pathB;
-        OSErr err = catalog.Resolve(ref1, a, pathA);
+        OSErr err = catalog.Resolve(ref1, a);
         if (err != noErr) return err;
-        err = catalog.Resolve(ref2, b, pathB);
+        err = catalog.Resolve(ref2, b);
         if (err != noErr) return err;
         return (a.device == b.device && a.inode == b.inode) ? noErr : errFSRefsDifferent;
     });
@@ -275,10 +247,9 @@ QMAC_EXPORT OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, const uint8_t* fi
         const std::string name = pascalName(fileName);
         if (name.size() > kSpecNameMax) return bdNamErr;
         RefData entry;
-        std::string path;
         int16_t folderVRefNum = 0;
         uint32_t folderDirID = 0;
-        const OSErr err = entryOf(vRefNum, dirID, name, entry, path, folderVRefNum, folderDirID);
+        const OSErr err = entryOf(vRefNum, dirID, name, entry, folderVRefNum, folderDirID);
         if (err == fnfErr && folderDirID != 0 && Catalog::IsEntryName(name)) {
             // The folder is there and the entry is not: the FSSpec record is still made, for an item that
             // may be created later.
@@ -286,7 +257,7 @@ QMAC_EXPORT OSErr FSMakeFSSpec(int16_t vRefNum, int32_t dirID, const uint8_t* fi
             return specErr != noErr ? specErr : fnfErr;
         }
         if (err != noErr) return err;
-        return writeSpec(entry.vRefNum, entry.parentDirID, Catalog::EntryName(path), specRec);
+        return writeSpec(entry.vRefNum, entry.parentDirID, Catalog::Shared().NameOf(entry), specRec);
     });
 }
 

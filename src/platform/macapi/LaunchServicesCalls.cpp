@@ -35,15 +35,15 @@ QMAC_EXPORT OSStatus LSCopyItemInfoForRef(const void* inItemRef, uint32_t inWhic
     try {
         if (!inItemRef || !outItemInfo) return paramErr;
         RefData data;
-        std::string path;
         ItemStat st {};
-        const OSErr err = Catalog::Shared().Resolve(inItemRef, data, path, &st);
+        Catalog& catalog = Catalog::Shared();
+        const OSErr err = catalog.Resolve(inItemRef, data, &st);
         if (err != noErr) return err;
-        const std::string name = Catalog::EntryName(path);
+        const std::string name = catalog.NameOf(data);
 
         uint32_t flags = 0;
         if (inWhichInfo & (kLSRequestBasicFlagsOnly | kLSRequestAppTypeFlags | kLSRequestAllFlags)) {
-            const uint16_t finderFlags = PackageTest::FinderFlags(path);
+            const uint16_t finderFlags = catalog.FinderFlagsOf(data);
             if (S_ISREG(st.mode)) flags |= kLSItemInfoIsPlainFile;
             if (S_ISLNK(st.mode)) flags |= kLSItemInfoIsSymlink;
             if (S_ISDIR(st.mode)) {

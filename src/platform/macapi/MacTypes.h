@@ -101,8 +101,9 @@ void store(void* record, size_t offset, T value) {
 }
 
 // The opaque bytes of a file reference as this library writes them (the rest of the 80 bytes are zero).
-// A reference designates one entry by its path (a handle into the process-wide path table) and by its
-// identity (device, inode and birth time), which every call checks again.
+// A reference designates one entry by its place (a handle into the process-wide table of names, each
+// known by its parent folder's handle and its own name) and by its identity (device, inode and birth
+// time), which every call checks again.
 struct RefData {
     static constexpr uint32_t kMagic = 0x51465352;  // "QFSR"
     enum Kind : uint8_t { None = 0, File = 1, Folder = 2, Link = 3, Other = 4 };
@@ -113,7 +114,7 @@ struct RefData {
     uint8_t isVolumeRoot = 0;
     uint32_t nodeID = 0;       // a folder's own directory ID; 0 for anything else
     uint32_t parentDirID = 0;  // fsRtParID for a volume's root folder
-    uint32_t pathHandle = 0;
+    uint32_t nodeHandle = 0;   // the entry's place in the table of names
     uint32_t reserved = 0;
     uint64_t device = 0;
     uint64_t inode = 0;
@@ -124,7 +125,7 @@ struct RefData {
     static bool read(const void* ref, RefData& out) {
         if (!ref) return false;
         std::memcpy(&out, ref, sizeof out);
-        return out.magic == kMagic && out.pathHandle != 0;
+        return out.magic == kMagic && out.nodeHandle != 0;
     }
     void write(void* ref) const {
         std::memset(ref, 0, kFSRefSize);

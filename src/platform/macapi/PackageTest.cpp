@@ -1,7 +1,5 @@
 #include "PackageTest.h"
 
-#include <sys/xattr.h>
-
 #include "MacTypes.h"
 
 namespace macapi {
@@ -39,13 +37,6 @@ bool PackageTest::HasBundleExtension(std::string_view name) {
 
 bool PackageTest::IsApplicationName(std::string_view name) {
     return endsWithIgnoringCase(name, kApplicationExtension);
-}
-
-uint16_t PackageTest::FinderFlags(const std::string& path) {
-    uint8_t info[kFinderInfoSize] = {};
-    const ssize_t length = lgetxattr(path.c_str(), kFinderInfoAttribute, info, sizeof info);
-    if (length < 10) return 0;
-    return static_cast<uint16_t>((info[8] << 8) | info[9]);
 }
 
 bool PackageTest::IsPackage(std::string_view name, uint16_t finderFlags) {

@@ -4,7 +4,6 @@
 // extensions. Owned by the macapi stand-in.
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 namespace macapi {
@@ -16,9 +15,6 @@ public:
     static bool HasBundleExtension(std::string_view name);
     // True when the name's bundle extension is the application one.
     static bool IsApplicationName(std::string_view name);
-    // The Finder flags of the item's Finder information (big-endian at bytes 8-9 of the extended attribute);
-    // 0 when it has none. The link itself is read, never its target.
-    static uint16_t FinderFlags(const std::string& path);
     // A folder that is a package: a bundle extension, or the Finder's has-bundle flag.
     static bool IsPackage(std::string_view name, uint16_t finderFlags);
 };
