@@ -486,6 +486,23 @@ private slots:
         w->Close();
     }
 
+    // A dropped link stands for what it leads to: a link to a folder is a folder drop; one leading
+    // nowhere is refused like a missing item.
+    void droppedLinkIsItsTarget() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("Photos"));
+        QVERIFY(QFile::link(dir.path() + "/Photos", dir.path() + "/to-photos"));
+        QVERIFY(QFile::link(dir.path() + "/gone", dir.path() + "/dangling"));
+        auto w = Window::Make<LogWindow>();
+        w->Show();
+        auto group = w->Control<GroupBox>("StartGroup");
+        w->log.clear();
+        QVERIFY(DropOn(group->widget(), {dir.path() + "/to-photos"}));
+        QVERIFY(!DropOn(group->widget(), {dir.path() + "/dangling"}));
+        QCOMPARE(w->log, std::vector<std::string>{"Drop:Photos"});
+        w->Close();
+    }
+
     void twoWindowsDeliverTheirOwnEvents() {
         auto a = Window::Make<LogWindow>();
         auto b = Window::Make<LogWindow>();
