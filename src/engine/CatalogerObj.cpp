@@ -353,8 +353,12 @@ bool CatalogerObj::CatalogItem(const fw::FolderItemRef& item) {
         LevelArray.AppendEmpty();
 
     const int32_t n = itemCount;
-    Record(CO_DP_NameArray, s.CO_DP_Name, n, [&](StringArray& a) { a.Append(item->Name()); });
-    Record(CO_DP_PathArray, s.CO_DP_Path, n, [&](StringArray& a) { a.Append(item->AbsolutePath()); });
+    Record(CO_DP_NameArray, s.CO_DP_Name, n, [&](StringArray& a) { a.Append(item->NameView()); });
+    Record(CO_DP_PathArray, s.CO_DP_Path, n, [&](StringArray& a) {
+        mScratch.clear();
+        item->AppendAbsolutePath(mScratch);
+        a.Append(mScratch);
+    });
     Record(CO_DP_SizeArray, s.CO_DP_Size, n, [&](PropertyArray<uint64_t>& a) { a.Append(item->Length()); });
     Record(CO_DP_CreatorCodeArray, s.CO_DP_CreatorCode, n, [&](StringArray& a) {
         const std::string code = item->MacCreator();
@@ -641,10 +645,19 @@ fw::Task CatalogerObj::SaveCatalog() {
         mCatalogOpen = true;
         co_return;
     }
-    if (!CatalogWriter->Close()) {
+    co_await CloseCatalogWriter();
+    if (!mCatalogClosed) {
         CatalogWriter = nullptr;
         co_await SaveCatalogToTextWindow(false);
     }
+}
+
+fw::Task CatalogerObj::CloseCatalogWriter() {
+    // A large catalog takes a while to reach the disk: the run waits for it in short turns, giving way
+    // between them, so the windows do not stand still meanwhile.
+    CatalogWriter->StartClose();
+    while (!CatalogWriter->WaitClosed(2)) co_await fw::Yield();
+    mCatalogClosed = CatalogWriter->Close();
 }
 
 fw::Task CatalogerObj::SaveCatalogToTextWindow(bool reportCollecting) {
@@ -692,7 +705,8 @@ fw::Task CatalogerObj::SaveFinisher() {
         if (CatalogWriter && mCatalogOpen) {
             mCatalogOpen = false;
             CatalogWriter->WriteLine(ParentWindow->SL_StatusLogField()->Text());
-            if (!CatalogWriter->Close()) {
+            co_await CloseCatalogWriter();
+            if (!mCatalogClosed) {
                 // The catalog could not be put in place after all: it goes to the text window, followed by
                 // the status log, as when its file cannot be created.
                 CatalogWriter = nullptr;
@@ -707,7 +721,8 @@ fw::Task CatalogerObj::SaveFinisher() {
     if (CatalogWriter && mCatalogOpen) {
         // The status-log mode changed between the catalog and here; nothing else is to be added.
         mCatalogOpen = false;
-        if (!CatalogWriter->Close()) {
+        co_await CloseCatalogWriter();
+        if (!mCatalogClosed) {
             CatalogWriter = nullptr;
             co_await SaveCatalogToTextWindow(false);
         }

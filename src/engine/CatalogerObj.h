@@ -101,6 +101,7 @@ protected:
     // item was recorded, after which the caller runs UboundCheck.
     virtual bool CatalogItem(const fw::FolderItemRef& item);
     virtual fw::Task SaveCatalog();
+    fw::Task CloseCatalogWriter();   // closes CatalogWriter, giving way meanwhile; the answer in mCatalogClosed
     virtual void ResetVariables();
     // Shows the progress and asks the stop question when one was requested. It acts only while the
     // count is a multiple of 100, so the walk awaits it only then (UboundCheckDue): a check that would
@@ -161,8 +162,10 @@ private:
         std::string name;
     };
     std::vector<WalkedFolder> mWalked;
+    std::string mScratch;   // reused while an item is recorded, so that a path costs no string of its own
     std::unordered_map<FolderIdentity, int32_t, FolderIdentityHash> mWalkedIndex;
     int32_t mWalking = -1;  // the folder being walked now, in mWalked
     bool mStoppedByUser = false;
+    bool mCatalogClosed = false;  // what the last CloseCatalogWriter found: the catalog is in place
     bool mCatalogOpen = false;  // the catalog is written but its stream not yet closed (status log to add)
 };

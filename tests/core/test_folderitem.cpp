@@ -175,6 +175,40 @@ private slots:
         QCOMPARE(folder->ReadError(), std::string());
     }
 
+    // NameView and AppendAbsolutePath give Name and AbsolutePath's bytes, appended after what is there,
+    // for items from a listing (deep ones included), items made from a path, and the root folder.
+    void nameViewAndAppendedPathMatch() {
+        std::vector<FolderItemRef> items;
+        FolderItemRef folder = FolderItem::FromPath(root_);
+        for (int32_t i = 1; i <= folder->Count(); ++i) items.push_back(folder->TrueItem(i));
+        FolderItemRef sub = folder->TrueChild("sub");
+        QVERIFY(sub);
+        items.push_back(folder->Item(folder->Count()));   // through the listing again
+        items.push_back(sub);
+        items.push_back(FolderItem::FromPath(root_ + "/sub"));
+        items.push_back(FolderItem::FromPath(root_ + "/sub/inner.xml"));
+        items.push_back(FolderItem::FromPath(root_ + "/no such file"));
+        items.push_back(FolderItem::FromPath("/"));
+        FolderItemRef subListed;
+        for (int32_t i = 1; i <= folder->Count(); ++i)
+            if (folder->TrueItem(i)->Name() == "sub") subListed = folder->TrueItem(i);
+        QVERIFY(subListed);
+        QCOMPARE(subListed->Count(), 1);
+        items.push_back(subListed->TrueItem(1));
+        for (const FolderItemRef& item : items) {
+            QVERIFY(item);
+            QCOMPARE(std::string(item->NameView()), item->Name());
+            std::string out = "before|";
+            item->AppendAbsolutePath(out);
+            QCOMPARE(out, "before|" + item->AbsolutePath());
+            QVERIFY(out.size() > 7);
+        }
+        QCOMPARE(std::string(subListed->TrueItem(1)->NameView()), std::string("inner.xml"));
+        std::string rootPath;
+        FolderItem::FromPath("/")->AppendAbsolutePath(rootPath);
+        QCOMPARE(rootPath, std::string("/"));
+    }
+
     void entryProperties_data() {
         QTest::addColumn<std::string>("name");
         QTest::addColumn<bool>("directory");

@@ -179,6 +179,55 @@ private slots:
         QCOMPARE(Entries(folder), std::vector<std::string>{"keep.txt"});
     }
 
+    // StartClose does Close's work on a thread of its own: the same file in place, the same answer, the
+    // old file kept on a failure, and no temporary file left, also when the stream goes without Close.
+    void closeOnItsOwnThread_data() {
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<bool>("closeAfter");
+        QTest::newRow("written, then Close") << false << true;
+        QTest::newRow("written, stream dropped") << false << false;
+        QTest::newRow("last write fails, then Close") << true << true;
+        QTest::newRow("last write fails, stream dropped") << true << false;
+    }
+    void closeOnItsOwnThread() {
+        QFETCH(bool, fails);
+        QFETCH(bool, closeAfter);
+        const std::string folder = freshFolder();
+        const std::string path = folder + "/catalog.txt";
+        WriteFile(path, "old catalog");
+        struct rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        if (fails) {
+            struct rlimit small = saved;
+            small.rlim_cur = 64 * 1024;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        // More than the limit but less than the stream's buffer: the failing write is the one the
+        // closing thread makes.
+        const std::string text(100 * 1024, 'c');
+        bool answer = !fails;
+        {
+            auto s = TextOutputStream::Create(path);
+            QVERIFY(s);
+            s->Write(text);
+            QVERIFY(!s->Failed());
+            s->StartClose();
+            QVERIFY(s->IsClosed());
+            QVERIFY_THROWS_EXCEPTION(fw::IOException, s->Write("late"));
+            if (closeAfter) {
+                while (!s->WaitClosed(5)) {
+                }
+                answer = s->Close();
+                QCOMPARE(s->Failed(), fails);
+                QCOMPARE(s->Close(), answer);   // the answer again
+            }
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        QCOMPARE(answer, !fails);
+        QCOMPARE(ReadFile(path), fails ? std::string("old catalog") : text);
+        QCOMPARE(Entries(folder), std::vector<std::string>{"catalog.txt"});
+    }
+
     void failedWriteLeavesOldFile() {
         const std::string folder = freshFolder();
         const std::string path = folder + "/catalog.txt";

@@ -300,10 +300,12 @@ const FolderItem::Stat& FolderItem::stat() const {
     return stat_;
 }
 
-std::string FolderItem::Name() const {
-    if (parent_) return std::string(name_);
+std::string FolderItem::Name() const { return std::string(NameView()); }
+
+std::string_view FolderItem::NameView() const {
+    if (parent_) return name_;
     if (pathOrName_ == "/") return "/";
-    return pathOrName_.substr(pathOrName_.rfind('/') + 1);
+    return std::string_view(pathOrName_).substr(pathOrName_.rfind('/') + 1);
 }
 
 std::string FolderItem::DisplayName() const { return SanitizeUtf8(Name()); }
@@ -315,6 +317,17 @@ std::string FolderItem::AbsolutePath() const {
 }
 
 std::string FolderItem::ShellPath() const { return fullPath(); }
+
+void FolderItem::AppendAbsolutePath(std::string& out) const {
+    const size_t start = out.size();
+    if (parent_) {
+        parent_->AppendPath(out);
+        out.append(name_);
+    } else {
+        out.append(pathOrName_);
+    }
+    if (std::string_view(out).substr(start) != "/" && Directory()) out += '/';
+}
 
 bool FolderItem::Exists() const { return stat().exists; }
 

@@ -41,6 +41,10 @@ public:
     std::string DisplayName() const;   // Name decoded as UTF-8, invalid bytes replaced by U+FFFD
     std::string AbsolutePath() const;  // absolute path; a folder's ends with "/"
     std::string ShellPath() const;     // absolute path without the trailing "/" (the root stays "/")
+    // Name and AbsolutePath without a string of their own, for callers that copy them on at once: the
+    // name's bytes stay valid while the item lives; the path is appended to `out`.
+    std::string_view NameView() const;
+    void AppendAbsolutePath(std::string& out) const;
 
     // Properties; each reads the item's one cached statx (taken on first use).
     bool Exists() const;

@@ -12,11 +12,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <system_error>
 
 namespace fw {
 
@@ -182,6 +184,7 @@ bool TextOutputStream::WriteWholeFile(const std::string& path, const std::string
 }
 
 TextOutputStream::~TextOutputStream() {
+    if (closer_.joinable()) closer_.join();
     if (!closed_ && fd_ >= 0) {
         // Abandoned without Close: the old file stays as it was.
         ::close(fd_);
@@ -237,8 +240,35 @@ void TextOutputStream::WriteLine(const std::string& text) {
 }
 
 bool TextOutputStream::Close() {
+    if (closer_.joinable()) closer_.join();
     if (closed_) return result_;
     closed_ = true;
+    return finishClose();
+}
+
+void TextOutputStream::StartClose() {
+    if (closed_) return;
+    closed_ = true;
+    closing_ = true;
+    try {
+        closer_ = std::thread([this] {
+            finishClose();
+            std::lock_guard<std::mutex> lock(closeMutex_);
+            closing_ = false;
+            closeDone_.notify_all();
+        });
+    } catch (const std::system_error&) {
+        finishClose();   // no thread to be had: closed here and now
+        closing_ = false;
+    }
+}
+
+bool TextOutputStream::WaitClosed(int milliseconds) {
+    std::unique_lock<std::mutex> lock(closeMutex_);
+    return closeDone_.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return !closing_; });
+}
+
+bool TextOutputStream::finishClose() {
     flush();
     if (!failed_) {
         if (!tempPath_.empty()) {

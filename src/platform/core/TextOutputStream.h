@@ -11,8 +11,11 @@
 // any other write: the layer ignores SIGXFSZ from start-up, so the limit never ends the process.
 // A stream made by Append adds to the end of an existing file in place.
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <thread>
 
 #include "Ref.h"
 
@@ -44,6 +47,12 @@ public:
     // Flushes, and for a created file syncs and renames it into place. True when everything written
     // reached the file. A second Close returns the first answer.
     bool Close();
+    // Close with its slow part (the last write, the sync and the rename) on a thread of its own, for a
+    // caller that must not wait for the disk: returns at once. WaitClosed waits up to `milliseconds` for
+    // that part and says whether it is done; Close then gives its answer. Until then the stream is the
+    // closing thread's: nothing else is asked of it.
+    void StartClose();
+    bool WaitClosed(int milliseconds);
     bool Failed() const { return failed_; }
     // Why the stream failed (a write, the sync, the close or the rename); "" while it has not.
     const std::string& ErrorText() const { return error_; }
@@ -54,6 +63,7 @@ public:
     TextOutputStream(Private);
 
 private:
+    bool finishClose();
     void flush();
     void startWriteback();
     void fail(int error);   // remembers the reason and discards the work at once
@@ -66,6 +76,10 @@ private:
     bool result_ = false;
     std::string buffer_;
     std::string error_;
+    std::thread closer_;    // the closing thread of StartClose, joined by Close or the destructor
+    std::mutex closeMutex_;
+    std::condition_variable closeDone_;
+    bool closing_ = false;  // guarded by closeMutex_: the closing thread has not finished
 };
 
 } // namespace fw
