@@ -87,9 +87,7 @@ int main(int argc, char** argv) {
     const std::string tree = argv[1];
     const std::string save = argv[2];
     App app(argc, argv);
-#ifdef QUARLIN_MACAPI_PATH
     fw::System::MapLibrary(fw::System::CarbonLibrary, QUARLIN_MACAPI_PATH);
-#endif
 
     fw::Ref<WindowMain> w = fw::Window::Make<WindowMain>();
     CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();

@@ -29,15 +29,6 @@
 #include "Window.h"
 #include "platform/core/SpecialFolder.h"
 
-#ifndef FW_APP_NAME
-#define FW_APP_NAME "Application"
-#endif
-#ifndef FW_VERSION_MAJOR
-#define FW_VERSION_MAJOR 1
-#define FW_VERSION_MINOR 0
-#define FW_VERSION_PATCH 0
-#endif
-
 namespace fw {
 
 namespace gui {
