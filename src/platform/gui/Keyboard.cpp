@@ -6,19 +6,16 @@ namespace fw {
 
 namespace {
 int g_key = 0;
-int g_mods = 0;
 bool g_active = false;
 }  // namespace
 
-void Keyboard::SetCurrent(int qtKey, int qtModifiers) {
+void Keyboard::SetCurrent(int qtKey) {
     g_key = qtKey;
-    g_mods = qtModifiers;
     g_active = true;
 }
 
 void Keyboard::ClearCurrent() {
     g_key = 0;
-    g_mods = 0;
     g_active = false;
 }
 
@@ -39,10 +36,6 @@ bool Keyboard::AsyncKeyDown(int macKeyCode) {
         default: return false;
     }
 }
-
-bool Keyboard::AsyncShiftKey() { return g_active && (g_mods & Qt::ShiftModifier); }
-bool Keyboard::AsyncControlKey() { return g_active && (g_mods & Qt::ControlModifier); }
-bool Keyboard::AsyncOptionKey() { return g_active && (g_mods & Qt::AltModifier); }
 
 bool UserCancelled() { return false; }
 

@@ -13,12 +13,9 @@ namespace fw {
 class Keyboard {
 public:
     static bool AsyncKeyDown(int macKeyCode);
-    static bool AsyncShiftKey();
-    static bool AsyncControlKey();   // Ctrl (the Command key's place)
-    static bool AsyncOptionKey();    // Alt
 
-    // Layer internals: the key event being handled (Qt key, modifiers, keypad flag); Clear after it.
-    static void SetCurrent(int qtKey, int qtModifiers);
+    // Layer internals: the key event being handled (its Qt key); Clear after it.
+    static void SetCurrent(int qtKey);
     static void ClearCurrent();
 };
 
