@@ -87,9 +87,7 @@ int main(int argc, char** argv) {
     const std::string tree = argv[1];
     const std::string save = argv[2];
     App app(argc, argv);
-#ifdef QUARLIN_MACAPI_PATH
     fw::System::MapLibrary(fw::System::CarbonLibrary, QUARLIN_MACAPI_PATH);
-#endif
 
     fw::Ref<WindowMain> w = fw::Window::Make<WindowMain>();
     CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
@@ -98,8 +96,8 @@ int main(int argc, char** argv) {
     s.FO_SaveLocationName = "bench_catalog.txt";
     const bool view = qEnvironmentVariableIsSet("QUARLIN_BENCH_VIEW");
     s.FO_01_ViewCatalog = view;   // the catalog view, when asked
-    s.FO_01_SaveStatusLog = 0;
-    s.FO_01_DateFormat = 2;
+    s.FO_01_SaveStatusLog = CatalogerSettingsMgrObj::kStatusLogNotSaved;
+    s.FO_01_DateFormat = CatalogerSettingsMgrObj::kDateSQL;
     const std::string only = argc > 3 ? std::string(",") + argv[3] + "," : "";
     auto on = [&only](const char* name) { return only.empty() || only.find(std::string(",") + name + ",") != std::string::npos; };
     s.CO_DP_Name = on("Name");

@@ -9,6 +9,16 @@ function(quarlin_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test Qt6::Widgets Qt6::Core)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QUARLIN_TEST=1;QT_LOGGING_RULES=qt.qpa.*=false"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
     TIMEOUT 300)
+endfunction()
+
+# quarlin_test_uses_macapi(target): the test loads the stand-in system library, a library without any of
+# its functions and one whose answers the test chooses; they are built first and their paths compiled in.
+function(quarlin_test_uses_macapi t)
+  add_dependencies(${t} quarlin_macapi macapi_test_empty macapi_test_scripted)
+  target_compile_definitions(${t} PRIVATE
+    QUARLIN_MACAPI_LIBRARY="$<TARGET_FILE:quarlin_macapi>"
+    QUARLIN_EMPTY_LIBRARY="$<TARGET_FILE:macapi_test_empty>"
+    QUARLIN_SCRIPTED_LIBRARY="$<TARGET_FILE:macapi_test_scripted>")
 endfunction()

@@ -44,7 +44,7 @@ public:
     std::string PageSettings;  // declared only; nothing reads or writes it
     // The front-most cataloger window in the window list (other kinds of window skipped); nil when none.
     fw::Ref<WindowMain> CurrentWindowMain() const;
-    void setCurrentWindowMain(const fw::Ref<WindowMain>&) {}  // assigning does nothing
+    void setCurrentWindowMain(const fw::Ref<WindowMain>&) {}  // assigning does nothing; nothing calls it
 
     // Sets Opening while it lives and restores the value it found when it goes.
     class OpeningScope {

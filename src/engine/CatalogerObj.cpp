@@ -19,6 +19,7 @@
 #include "platform/gui/TextArea.h"
 #include "platform/gui/Toolbar.h"
 #include "settings/CatalogerSettingsMgrObj.h"
+#include "window/Toolbar1.h"
 #include "window/WindowMain.h"
 #include "window/WindowViewText.h"
 
@@ -52,10 +53,6 @@ std::string DecimalText(int64_t value) {
 
 // Whole seconds of the framework's microsecond clock; both readings of a run drop the fraction alike.
 int32_t ClockSeconds() { return static_cast<int32_t>(fw::System::Microseconds() / 1000000.0); }
-
-std::string DateStamp(const fw::Date& d) {
-    return std::to_string(d.Year()) + "_" + std::to_string(d.Month()) + "_" + std::to_string(d.Day());
-}
 
 // Records one property of an item, keeping every list that has entries at exactly one entry per
 // recorded item: a list whose switch was turned on during the run first gets empty entries for the
@@ -172,8 +169,8 @@ void CatalogerObj::InitExternalComponents() {
     ParentWindow->ProgressWheel1()->setVisible(true);
     ParentWindow->SL_StatusLogField()->setText("");
     auto toolbar = ParentWindow->Control<fw::Toolbar>("Toolbar11");
-    toolbar->Item(3)->setEnabled(false);
-    toolbar->Item(4)->setEnabled(true);
+    toolbar->Item(Toolbar1::kStartItemIndex)->setEnabled(false);
+    toolbar->Item(Toolbar1::kStopItemIndex)->setEnabled(true);
     CatalogerSettingsMgr->CatalogerRunning = true;
     CatalogerSettingsMgr->CancelCataloger = false;
 }
@@ -195,8 +192,8 @@ void CatalogerObj::SetInterfaceFromCatalogerSettings() {
     if (CatalogerSettingsMgr->FO_01_Beep) fw::Beep();
     ParentWindow->ProgressWheel1()->setVisible(false);
     auto toolbar = ParentWindow->Control<fw::Toolbar>("Toolbar11");
-    toolbar->Item(3)->setEnabled(true);
-    toolbar->Item(4)->setEnabled(false);
+    toolbar->Item(Toolbar1::kStartItemIndex)->setEnabled(true);
+    toolbar->Item(Toolbar1::kStopItemIndex)->setEnabled(false);
 }
 
 void CatalogerObj::QuitIfNecessary() {
@@ -516,11 +513,11 @@ void CatalogerObj::AppendDateText(std::string& out, const PropertyArray<fw::Date
                                   int32_t form) const {
     if (i >= dates.Count() || dates.IsEmptyAt(i)) return;
     const fw::Date d = dates.At(i);
-    if (form == 0) {
+    if (form == CatalogerSettingsMgrObj::kDateShort) {
         out += d.ShortDate();
         out += ' ';
         out += d.ShortTime();
-    } else if (form == 2) {
+    } else if (form == CatalogerSettingsMgrObj::kDateSQL) {
         out += d.SQLDateTime();
     } else {
         out += d.LongDate();
@@ -641,7 +638,7 @@ fw::Task CatalogerObj::SaveCatalog() {
     }
     // With the status log going to the end of the catalog, the stream stays open until SaveFinisher has
     // written it, so that the file is replaced once, complete. Nothing yields in between.
-    if (CatalogerSettingsMgr->FO_01_SaveStatusLog == 2) {
+    if (CatalogerSettingsMgr->FO_01_SaveStatusLog == CatalogerSettingsMgrObj::kStatusLogInCatalog) {
         mCatalogOpen = true;
         co_return;
     }
@@ -689,9 +686,8 @@ fw::Task CatalogerObj::SaveFinisher() {
     CatalogerSettingsMgrObj& s = *CatalogerSettingsMgr;
     const int32_t mode = s.FO_01_SaveStatusLog;
 
-    if (mode == 1) {
-        const std::string name =
-            CatalogerSettingsMgrObj::FileNameOf(s.FO_StartLocation) + "_StatusLog_" + DateStamp(now) + ".txt";
+    if (mode == CatalogerSettingsMgrObj::kStatusLogFile) {
+        const std::string name = s.StatusLogFileName(now);
         fw::FolderItemRef file = s.FO_SaveLocation->TrueChild(name);
         fw::Ref<fw::TextOutputStream> stream;
         if (file) stream = file->CreateTextFile();
@@ -701,7 +697,7 @@ fw::Task CatalogerObj::SaveFinisher() {
             written = stream->Close();
         }
         if (!written) Report(StatusLogNotSavedLine(s.FO_SaveLocation->AbsolutePath() + name));
-    } else if (mode == 2) {
+    } else if (mode == CatalogerSettingsMgrObj::kStatusLogInCatalog) {
         if (CatalogWriter && mCatalogOpen) {
             mCatalogOpen = false;
             CatalogWriter->WriteLine(ParentWindow->SL_StatusLogField()->Text());

@@ -112,6 +112,8 @@ protected:
     virtual bool SortFolderFile(const fw::FolderItemRef& item);
     virtual bool SortInvisible(const fw::FolderItemRef& item);
     virtual bool SortPackage(const fw::FolderItemRef& folder);
+    // The item line of position i as text. The writers append the same text with AppendPrepLine, into
+    // one buffer; nothing calls this one.
     virtual std::string SavePrepLine(int32_t i);
     virtual std::string SaveColumnHeadLine();
     virtual fw::Task SaveFinisher();

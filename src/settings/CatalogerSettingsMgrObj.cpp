@@ -138,9 +138,9 @@ void CatalogerSettingsMgrObj::SetCatalogerSettingsFromInterface() {
     // Status log pair; the inline box alone (which its handler prevents) leaves the setting as it was.
     const bool saveLog = w->Control<fw::CheckBox>("FO_01_SaveStatusLog")->Value();
     const bool inlineLog = w->Control<fw::CheckBox>("FO_01_SaveStatusLogInline")->Value();
-    if (!saveLog && !inlineLog) FO_01_SaveStatusLog = 0;
-    else if (saveLog && !inlineLog) FO_01_SaveStatusLog = 1;
-    else if (saveLog && inlineLog) FO_01_SaveStatusLog = 2;
+    if (!saveLog && !inlineLog) FO_01_SaveStatusLog = kStatusLogNotSaved;
+    else if (saveLog && !inlineLog) FO_01_SaveStatusLog = kStatusLogFile;
+    else if (saveLog && inlineLog) FO_01_SaveStatusLog = kStatusLogInCatalog;
 
     for (const BoxRow& row : kFinishingBoxes)
         this->*row.property = w->Control<fw::CheckBox>(row.control)->Value();
@@ -221,13 +221,13 @@ void CatalogerSettingsMgrObj::SetInterfaceFromCatalogerSettings() {
 
     const auto saveLog = w->Control<fw::CheckBox>("FO_01_SaveStatusLog");
     const auto inlineLog = w->Control<fw::CheckBox>("FO_01_SaveStatusLogInline");
-    if (FO_01_SaveStatusLog == 0) {
+    if (FO_01_SaveStatusLog == kStatusLogNotSaved) {
         saveLog->setValue(false);
         inlineLog->setValue(false);
-    } else if (FO_01_SaveStatusLog == 1) {
+    } else if (FO_01_SaveStatusLog == kStatusLogFile) {
         saveLog->setValue(true);
         inlineLog->setValue(false);
-    } else if (FO_01_SaveStatusLog == 2) {
+    } else if (FO_01_SaveStatusLog == kStatusLogInCatalog) {
         saveLog->setValue(true);
         inlineLog->setValue(true);
     }
@@ -292,10 +292,18 @@ void CatalogerSettingsMgrObj::DragAndDropSaveFolder(const fw::FolderItemRef& dro
     SetCatalogerSettingsFromInterface();
 }
 
+std::string CatalogerSettingsMgrObj::DateStamp(const fw::Date& d) {
+    return std::to_string(d.Year()) + "_" + std::to_string(d.Month()) + "_" + std::to_string(d.Day());
+}
+
+std::string CatalogerSettingsMgrObj::StatusLogFileName(const fw::Date& d) const {
+    const std::string stamp = DateStamp(d) + ".txt";
+    return FO_StartLocation ? FileNameOf(FO_StartLocation) + "_StatusLog_" + stamp : "StatusLog_" + stamp;
+}
+
 std::string CatalogerSettingsMgrObj::CreateCatalogFileName() {
     const fw::Date today;
-    const std::string date = std::to_string(today.Year()) + "_" + std::to_string(today.Month()) + "_" +
-                             std::to_string(today.Day()) + ".txt";
+    const std::string date = DateStamp(today) + ".txt";
     if (FO_StartLocation) return FileNameOf(FO_StartLocation) + "_Catalog_" + date;
     return ParentWindow()->Title() + "_" + date;
 }

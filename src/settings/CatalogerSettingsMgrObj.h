@@ -21,9 +21,21 @@
 
 class WindowMain;
 class CatalogerObj;
+namespace fw {
+class Date;
+}
 
 class CatalogerSettingsMgrObj {
 public:
+    // Values of FO_01_SaveStatusLog, as the settings file stores them.
+    static constexpr int32_t kStatusLogNotSaved = 0;
+    static constexpr int32_t kStatusLogFile = 1;
+    static constexpr int32_t kStatusLogInCatalog = 2;
+    // Values of FO_01_DateFormat, as the settings file stores them.
+    static constexpr int32_t kDateShort = 0;
+    static constexpr int32_t kDateLong = 1;
+    static constexpr int32_t kDateSQL = 2;
+
     CatalogerSettingsMgrObj() = default;
     // Same as a default-made object followed by Constructor(window).
     explicit CatalogerSettingsMgrObj(const fw::Ref<WindowMain>& window);
@@ -121,6 +133,11 @@ public:
     // A start or save folder as given (chooser, drop, settings file): a link stands for the folder it
     // leads to, at that folder's canonical path; nil for a link that leads nowhere.
     static fw::FolderItemRef LocationOf(const fw::FolderItemRef& item);
+    // year_month_day of a date, without leading zeros: the date part of every name made here.
+    static std::string DateStamp(const fw::Date& d);
+    // The status log's proposed file name: start folder's name + "_StatusLog_" + y_m_d + ".txt"; without
+    // a start folder, "StatusLog_" + y_m_d + ".txt".
+    std::string StatusLogFileName(const fw::Date& d) const;
     // Fresh catalog name and save-location text; needs FO_SaveLocation.
     virtual void UpdateSaveLocation();
     // Save-location text from the stored name; nothing without a save folder.

@@ -13,4 +13,8 @@ public:
     ~Toolbar1() override;
 
     std::string ClassName() const override { return "Toolbar1"; }
+
+    // Where the run finds the Start and Stop items.
+    static constexpr int kStartItemIndex = 3;
+    static constexpr int kStopItemIndex = 4;
 };

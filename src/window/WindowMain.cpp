@@ -44,8 +44,6 @@
 
 namespace {
 
-constexpr int kKeypadEnterKeyCode = 0x4C;
-constexpr int kTabKeyCode = 0x30;
 const char kEscape[] = "\x1b";
 constexpr uint32_t kRed = 0xFF0000;
 constexpr uint32_t kBlack = 0x000000;
@@ -58,11 +56,6 @@ fw::Ref<WindowMain> SelfOf(WindowMain* w) {
 bool AppOpening() {
     const App* app = App::Current();
     return app != nullptr && app->Opening;
-}
-
-// year_month_day of a date, without leading zeros.
-std::string DatePart(const fw::Date& d) {
-    return std::to_string(d.Year()) + "_" + std::to_string(d.Month()) + "_" + std::to_string(d.Day());
 }
 
 // The twenty property boxes in the order the presets set them, and whether each is in the default set.
@@ -358,10 +351,7 @@ void WindowMain::RunCataloger() {
 void WindowMain::SaveStatusLog() {
     const fw::Date d;
     auto settings = CatalogerSettingsMgr();
-    const std::string name = settings->FO_StartLocation
-                                 ? CatalogerSettingsMgrObj::FileNameOf(settings->FO_StartLocation) + "_StatusLog_" +
-                                       DatePart(d) + ".txt"
-                                 : "StatusLog_" + DatePart(d) + ".txt";
+    const std::string name = settings->StatusLogFileName(d);
     settings->FO_StatusLogLocation = fw::GetSaveFolderItem("application/text", name);
     if (!settings->FO_StatusLogLocation) return;
     const std::string text = SL_StatusLogField()->Text();
@@ -390,13 +380,13 @@ void WindowMain::SelectSaveLocation() {
 }
 
 bool WindowMain::SwitchValue(fw::Ref<fw::CheckBox> control) {
-    if (!fw::Keyboard::AsyncKeyDown(kKeypadEnterKeyCode)) return false;
+    if (!fw::Keyboard::AsyncKeyDown(fw::Keyboard::kKeypadEnter)) return false;
     control->setValue(!control->Value());
     return true;
 }
 
 bool WindowMain::SwitchValue(fw::Ref<fw::RadioButton> control) {
-    if (!fw::Keyboard::AsyncKeyDown(kKeypadEnterKeyCode)) return false;
+    if (!fw::Keyboard::AsyncKeyDown(fw::Keyboard::kKeypadEnter)) return false;
     control->setValue(!control->Value());
     return true;
 }
@@ -471,7 +461,7 @@ bool WindowMain::FO_01_CustomDelimiter_CB_KeyDown(const std::string&) {
 }
 
 bool WindowMain::FO_01_CustomDelimiter_EF_KeyDown(const std::string&) {
-    if (fw::Keyboard::AsyncKeyDown(kTabKeyCode)) {
+    if (fw::Keyboard::AsyncKeyDown(fw::Keyboard::kTab)) {
         FO_01_DateFormat()->SetFocus();
         return true;
     }

@@ -46,14 +46,14 @@ public:
     // The window's settings object, made on the first read with this window as its parent and kept for
     // the window's life; never nil.
     fw::Ref<CatalogerSettingsMgrObj> CatalogerSettingsMgr();
-    void setCatalogerSettingsMgr(fw::Ref<CatalogerSettingsMgrObj> value);
+    void setCatalogerSettingsMgr(fw::Ref<CatalogerSettingsMgrObj> value);   // defined; nothing calls it
     // The window's settings-file manager, made on the first read and kept; never nil.
     fw::Ref<CatalogerSettingsFileMgrObj> CatalogerSettingsFileMgr();
     void setCatalogerSettingsFileMgr(fw::Ref<CatalogerSettingsFileMgrObj> value);
     // Shared counter of cataloger windows: every read counts one more window and returns the new count.
     // Writing it has no effect.
     static int32_t TotalWindowCount();
-    static void setTotalWindowCount(int32_t value);
+    static void setTotalWindowCount(int32_t value);   // defined; nothing calls it
     // The settings changed since the last save or load; setting it also sets or clears the modified mark.
     bool WindowNeedsSaving() const;
     void setWindowNeedsSaving(bool value);
@@ -236,7 +236,7 @@ public:
 protected:
     virtual void UpdateLevel();                   // shows the stored level range in the two level fields
     virtual bool CheckLegalCharacters(const std::string& key);  // True: the key may not be typed there
-    virtual void CheckLevels();                   // does nothing
+    virtual void CheckLevels();                   // does nothing; defined, and nothing calls it
     virtual void FO_SaveCatalogInStartFolder_UpdateInterface();
     virtual void SetDefaultControls();            // starting texts of the level fields and location labels
     virtual void SetWindowModified(fw::Ref<fw::Window> w, bool modified);

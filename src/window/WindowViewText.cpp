@@ -70,12 +70,7 @@ bool WindowViewText::_FileSaveCatalog_Action() {
     const fw::Date now;
     if (!ParentWindow) return false;
     fw::Ref<CatalogerSettingsMgrObj> settings = ParentWindow->CatalogerSettingsMgr();
-    const std::string stamp =
-        std::to_string(now.Year()) + "_" + std::to_string(now.Month()) + "_" + std::to_string(now.Day()) + ".txt";
-    const std::string proposed = settings->FO_StartLocation
-                                     ? CatalogerSettingsMgrObj::FileNameOf(settings->FO_StartLocation) +
-                                           "_StatusLog_" + stamp
-                                     : "StatusLog_" + stamp;
+    const std::string proposed = settings->StatusLogFileName(now);
     settings->FO_StatusLogLocation = fw::GetSaveFolderItem("application/text", proposed);
     if (settings->FO_StatusLogLocation) {
         const std::string text = ParentWindow->SL_StatusLogField()->Text();

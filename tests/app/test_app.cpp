@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "FifoWatchdog.h"
-#include "TestMain.h"
+#include "GuiTestMain.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -678,5 +678,5 @@ private slots:
     }
 };
 
-QUARLIN_GUI_TEST_MAIN(TestApp)
+QUARLIN_GUI_TEST_MAIN(TestApp, QApplication)
 #include "test_app.moc"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "TestMain.h"
+#include "GuiTestMain.h"
 #include "app/App.h"
 #include "app/PreferencesMgr.h"
 #include "app/Startup.h"
@@ -249,5 +249,5 @@ private slots:
     }
 };
 
-QUARLIN_GUI_TEST_MAIN(TestPrefs)
+QUARLIN_GUI_TEST_MAIN(TestPrefs, QApplication)
 #include "test_prefs.moc"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "TestMain.h"
+#include "GuiTestMain.h"
 #include "app/App.h"
 #include "app/PreferencesMgr.h"
 #include "app/Startup.h"
@@ -146,5 +146,5 @@ private slots:
     }
 };
 
-QUARLIN_GUI_TEST_MAIN(TestQuit)
+QUARLIN_GUI_TEST_MAIN(TestQuit, QApplication)
 #include "test_quit.moc"

@@ -3,7 +3,7 @@
 // here; 64-bit sizes; Finder codes; replacing an older catalog; the text-window fall-back; the status
 // log beside or inside the catalog; the catalog view; and lists that stay one entry per item when a
 // switch changes during the run.
-#include "TestMain.h"
+#include "GuiTestMain.h"
 
 #include "EngineTestSupport.h"
 
@@ -849,5 +849,5 @@ private:
     }
 };
 
-QUARLIN_TEST_MAIN_IMPL(TestCatalogFile, App)
+QUARLIN_GUI_TEST_MAIN(TestCatalogFile, App)
 #include "test_catalog_file.moc"

@@ -2,7 +2,7 @@
 // the beep, the stop sheet with Stop and Continue, conditions of the file system that must not end a run
 // (a vanished child, a link back into the walk, an unreadable folder, a package test on a folder that
 // has gone), packages, two windows running at once, and the quit decision.
-#include "TestMain.h"
+#include "GuiTestMain.h"
 
 #include <algorithm>
 #include <cstring>
@@ -757,5 +757,5 @@ private slots:
     }
 };
 
-QUARLIN_TEST_MAIN_IMPL(TestCatalogerRun, App)
+QUARLIN_GUI_TEST_MAIN(TestCatalogerRun, App)
 #include "test_cataloger_run.moc"

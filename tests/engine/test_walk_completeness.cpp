@@ -8,7 +8,7 @@
 // Built twice: as is, and (QUARLIN_DESCRIPTOR_LIMIT) under a low open-file limit that every descriptor
 // budget of the walk and of the package test overflows.
 
-#include "TestMain.h"
+#include "GuiTestMain.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -404,5 +404,5 @@ private slots:
     }
 };
 
-QUARLIN_TEST_MAIN_IMPL(TestWalkCompleteness, App)
+QUARLIN_GUI_TEST_MAIN(TestWalkCompleteness, App)
 #include "test_walk_completeness.moc"

@@ -1,15 +1,20 @@
 #pragma once
-// QUARLIN_TEST_MAIN(TestClass): the main() of every test executable. It gives the run a fresh HOME and
+// QUARLIN_TEST_MAIN(TestClass): the main() of a test that needs no GUI. It gives the run a fresh HOME and
 // fresh XDG folders under a temporary directory, so that no test reads or writes the user's files, then
-// runs the QtTest class. GUI tests use QUARLIN_GUI_TEST_MAIN (a QApplication, offscreen under ctest).
+// runs the QtTest class. Tests of GUI code use QUARLIN_GUI_TEST_MAIN (GuiTestMain.h).
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QMetaType>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdlib>
+#include <string>
+
+// Data-driven tests take std::string columns.
+Q_DECLARE_METATYPE(std::string)
 
 namespace quarlin_test {
 
@@ -30,16 +35,19 @@ inline bool UseFreshHome(const QString& dir) {
     return true;
 }
 
+// The body of every test main: a fresh home (status 3 when it cannot be made), the application object
+// (which takes Qt's own options out of argc/argv), an optional set-up step, then the QtTest class.
+template <class AppClass, class Test>
+int Run(int argc, char** argv, void (*before)() = nullptr) {
+    QTemporaryDir home;
+    if (!home.isValid() || !UseFreshHome(home.path())) return 3;
+    AppClass app(argc, argv);
+    if (before) before();
+    Test tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+
 } // namespace quarlin_test
 
-#define QUARLIN_TEST_MAIN_IMPL(TestObject, AppClass)                                                         \
-    int main(int argc, char** argv) {                                                                        \
-        QTemporaryDir quarlinTestHome;                                                                       \
-        if (!quarlinTestHome.isValid() || !quarlin_test::UseFreshHome(quarlinTestHome.path())) return 3;    \
-        AppClass app(argc, argv);                                                                            \
-        TestObject tc;                                                                                       \
-        return QTest::qExec(&tc, argc, argv);                                                                \
-    }
-
-#define QUARLIN_TEST_MAIN(TestObject) QUARLIN_TEST_MAIN_IMPL(TestObject, QCoreApplication)
-#define QUARLIN_GUI_TEST_MAIN(TestObject) QUARLIN_TEST_MAIN_IMPL(TestObject, QApplication)
+#define QUARLIN_TEST_MAIN(TestObject)                                                                        \
+    int main(int argc, char** argv) { return quarlin_test::Run<QCoreApplication, TestObject>(argc, argv); }

@@ -444,5 +444,5 @@ private slots:
     }
 };
 
-QUARLIN_WINDOW_TEST_MAIN(TestWindowDesign)
+QUARLIN_GUI_TEST_MAIN(TestWindowDesign, TestApp)
 #include "test_window_design.moc"

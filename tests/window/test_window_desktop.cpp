@@ -323,5 +323,5 @@ private slots:
     }
 };
 
-QUARLIN_WINDOW_TEST_MAIN(TestWindowDesktop)
+QUARLIN_GUI_TEST_MAIN(TestWindowDesktop, TestApp)
 #include "test_window_desktop.moc"

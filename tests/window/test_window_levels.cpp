@@ -262,5 +262,5 @@ private slots:
     }
 };
 
-QUARLIN_WINDOW_TEST_MAIN(TestWindowLevels)
+QUARLIN_GUI_TEST_MAIN(TestWindowLevels, TestApp)
 #include "test_window_levels.moc"

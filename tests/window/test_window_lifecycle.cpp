@@ -397,5 +397,5 @@ private slots:
     }
 };
 
-QUARLIN_WINDOW_TEST_MAIN(TestWindowLifecycle)
+QUARLIN_GUI_TEST_MAIN(TestWindowLifecycle, TestApp)
 #include "test_window_lifecycle.moc"

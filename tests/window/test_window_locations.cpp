@@ -294,5 +294,5 @@ private slots:
     }
 };
 
-QUARLIN_WINDOW_TEST_MAIN(TestWindowLocations)
+QUARLIN_GUI_TEST_MAIN(TestWindowLocations, TestApp)
 #include "test_window_locations.moc"

@@ -415,5 +415,5 @@ private slots:
     }
 };
 
-QUARLIN_WINDOW_TEST_MAIN(TestWindowOptions)
+QUARLIN_GUI_TEST_MAIN(TestWindowOptions, TestApp)
 #include "test_window_options.moc"

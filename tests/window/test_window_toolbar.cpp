@@ -214,5 +214,5 @@ private slots:
     }
 };
 
-QUARLIN_WINDOW_TEST_MAIN(TestWindowToolbar)
+QUARLIN_GUI_TEST_MAIN(TestWindowToolbar, TestApp)
 #include "test_window_toolbar.moc"

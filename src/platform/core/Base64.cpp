@@ -84,8 +84,6 @@ bool Base64::Decode(const std::string& text, std::string& out) {
     return true;
 }
 
-std::string EncodeBase64(const std::string& bytes) { return Base64::Encode(bytes); }
-
 std::string DecodeBase64(const std::string& text) {
     std::string out;
     Base64::Decode(text, out);

@@ -14,8 +14,7 @@ public:
     static bool Decode(const std::string& text, std::string& out);
 };
 
-// Framework-style shorthands: EncodeBase64 never breaks lines; DecodeBase64 gives "" for invalid text.
-std::string EncodeBase64(const std::string& bytes);
+// Framework-style shorthand: "" for invalid text.
 std::string DecodeBase64(const std::string& text);
 
 } // namespace fw

@@ -29,15 +29,6 @@
 #include "Window.h"
 #include "platform/core/SpecialFolder.h"
 
-#ifndef FW_APP_NAME
-#define FW_APP_NAME "Application"
-#endif
-#ifndef FW_VERSION_MAJOR
-#define FW_VERSION_MAJOR 1
-#define FW_VERSION_MINOR 0
-#define FW_VERSION_PATCH 0
-#endif
-
 namespace fw {
 
 namespace gui {
@@ -91,7 +82,7 @@ public:
         try {
             if (e->type() == QEvent::KeyPress && receiver->isWidgetType()) {
                 auto* ke = static_cast<QKeyEvent*>(e);
-                Keyboard::SetCurrent(ke->key(), static_cast<int>(ke->modifiers()));
+                Keyboard::SetCurrent(ke->key());
                 struct Clear {
                     ~Clear() { Keyboard::ClearCurrent(); }
                 } clear;
@@ -126,7 +117,7 @@ public:
         last_ = e;
         lastReceiver_ = w;
         auto* ke = static_cast<QKeyEvent*>(e);
-        Keyboard::SetCurrent(ke->key(), static_cast<int>(ke->modifiers()));
+        Keyboard::SetCurrent(ke->key());
         bool used = false;
         gui::Dispatch([&] { used = RouteKeyPress(w, ke); });
         // The key state stays valid while the event travels up to the window.
@@ -306,8 +297,6 @@ bool Application::HandleMenu(const std::string& itemName) {
     return handler();
 }
 
-std::string Application::ResourcesFolderPath() { return SpecialFolder::Resources()->AbsolutePath(); }
-std::string Application::HelpFolderPath() { return SpecialFolder::Help()->AbsolutePath(); }
 
 void Application::RegisterWindow(const std::shared_ptr<fw::Window>& w) {
     auto it = std::find(windows_.begin(), windows_.end(), w);

@@ -76,8 +76,6 @@ public:
     std::string ShortVersion;
     std::string LongVersion;
 
-    static std::string ResourcesFolderPath();   // <app>/Resources
-    static std::string HelpFolderPath();        // <app>/Help
     std::vector<std::string> Arguments() const { return arguments_; }   // documents given at start
 
     // The guard. Runs f; an exception leaving it goes to the program code that caused the call when

@@ -61,10 +61,6 @@ Ref<Picture> Canvas::Render() {
     return Ref<Picture>(picture);
 }
 
-void Canvas::Invalidate() {
-    if (widget_) widget_->update();
-}
-
 void Canvas::ReleaseHandlers() {
     Control::ReleaseHandlers();
     Paint = nullptr;

@@ -25,8 +25,6 @@ public:
     // What the canvas shows now: a new picture of its size, the background colour, then Paint's drawing.
     // Used by the screen paint; tests call it to look at the drawing.
     Ref<Picture> Render();
-    // Asks for a repaint of the screen.
-    void Invalidate();
 
     void ReleaseHandlers() override;
     std::string ClassName() const override { return "Canvas"; }

@@ -5,7 +5,6 @@
 #include <QFileDialog>
 #include <QMainWindow>
 #include <QStringList>
-#include <QTimer>
 
 #include "Application.h"
 #include "DialogHookPrivate.h"
@@ -110,21 +109,6 @@ FolderItemRef ShowNow(DialogTestHook::Kind kind, const std::string& prompt, cons
     return item;
 }
 
-AsyncResult<FolderItemRef> ShowLater(DialogTestHook::Kind kind, const std::string& prompt, const std::string& fileTypes,
-                                     const std::string& proposedName) {
-    AsyncResult<FolderItemRef> result;
-    if (ThroughHook(kind, prompt, fileTypes, proposedName, false, result)) return result;
-    QFileDialog* dlg = MakeDialog(kind, prompt, fileTypes, proposedName);
-    dlg->setAttribute(Qt::WA_DeleteOnClose);
-    QObject::connect(dlg, &QFileDialog::finished, qApp, [dlg, result](int code) mutable {
-        FolderItemRef item;
-        if (code == QDialog::Accepted && !dlg->selectedFiles().isEmpty()) item = ItemFor(dlg->selectedFiles().first());
-        QTimer::singleShot(0, qApp, [result, item]() mutable { result.Set(item); });
-    });
-    dlg->open();
-    return result;
-}
-
 }  // namespace
 
 FolderItemRef SelectFolder(const std::string& prompt) {
@@ -137,14 +121,6 @@ FolderItemRef GetSaveFolderItem(const std::string& fileTypes, const std::string&
 
 FolderItemRef GetOpenFolderItem(const std::string& fileTypes) {
     return ShowNow(DialogTestHook::Kind::OpenFile, "", fileTypes, "");
-}
-
-AsyncResult<FolderItemRef> SelectFolderAsync(const std::string& prompt) {
-    return ShowLater(DialogTestHook::Kind::SelectFolder, prompt, "", "");
-}
-
-AsyncResult<FolderItemRef> GetSaveFolderItemAsync(const std::string& fileTypes, const std::string& proposedName) {
-    return ShowLater(DialogTestHook::Kind::SaveFile, "", fileTypes, proposedName);
 }
 
 }  // namespace fw

@@ -15,8 +15,4 @@ FolderItemRef SelectFolder(const std::string& prompt = "");
 FolderItemRef GetSaveFolderItem(const std::string& fileTypes, const std::string& proposedName);
 FolderItemRef GetOpenFolderItem(const std::string& fileTypes);
 
-// Forms for code running inside a cooperative thread.
-AsyncResult<FolderItemRef> SelectFolderAsync(const std::string& prompt = "");
-AsyncResult<FolderItemRef> GetSaveFolderItemAsync(const std::string& fileTypes, const std::string& proposedName);
-
 } // namespace fw

@@ -51,15 +51,5 @@ void Graphics::ClearRect(int x, int y, int width, int height) {
     t->Touch();
 }
 
-void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
-    auto t = target_.lock();
-    if (!t) return;
-    {
-        QPainter p(&t->image());
-        p.setPen(QColor::fromRgb(color_ & 0xffffff));
-        p.drawLine(x1, y1, x2, y2);
-    }
-    t->Touch();
-}
 
 }  // namespace fw

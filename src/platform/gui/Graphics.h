@@ -25,7 +25,6 @@ public:
     void DrawPicture(const Ref<Picture>& picture, int x, int y, int width = -1, int height = -1);
     void FillRect(int x, int y, int width, int height);
     void ClearRect(int x, int y, int width, int height);   // white
-    void DrawLine(int x1, int y1, int x2, int y2);
 
 private:
     std::weak_ptr<Picture> target_;

@@ -6,43 +6,36 @@ namespace fw {
 
 namespace {
 int g_key = 0;
-int g_mods = 0;
 bool g_active = false;
 }  // namespace
 
-void Keyboard::SetCurrent(int qtKey, int qtModifiers) {
+void Keyboard::SetCurrent(int qtKey) {
     g_key = qtKey;
-    g_mods = qtModifiers;
     g_active = true;
 }
 
 void Keyboard::ClearCurrent() {
     g_key = 0;
-    g_mods = 0;
     g_active = false;
 }
 
 bool Keyboard::AsyncKeyDown(int macKeyCode) {
     if (!g_active) return false;
     switch (macKeyCode) {
-        case 0x4C: return g_key == Qt::Key_Enter;   // keypad Enter
-        case 0x30: return g_key == Qt::Key_Tab || g_key == Qt::Key_Backtab;
-        case 0x24: return g_key == Qt::Key_Return;
-        case 0x35: return g_key == Qt::Key_Escape;
-        case 0x33: return g_key == Qt::Key_Backspace;
-        case 0x75: return g_key == Qt::Key_Delete;
-        case 0x7B: return g_key == Qt::Key_Left;
-        case 0x7C: return g_key == Qt::Key_Right;
-        case 0x7D: return g_key == Qt::Key_Down;
-        case 0x7E: return g_key == Qt::Key_Up;
-        case 0x31: return g_key == Qt::Key_Space;
+        case kKeypadEnter: return g_key == Qt::Key_Enter;
+        case kTab: return g_key == Qt::Key_Tab || g_key == Qt::Key_Backtab;
+        case kReturn: return g_key == Qt::Key_Return;
+        case kEscape: return g_key == Qt::Key_Escape;
+        case kDelete: return g_key == Qt::Key_Backspace;
+        case kForwardDelete: return g_key == Qt::Key_Delete;
+        case kLeftArrow: return g_key == Qt::Key_Left;
+        case kRightArrow: return g_key == Qt::Key_Right;
+        case kDownArrow: return g_key == Qt::Key_Down;
+        case kUpArrow: return g_key == Qt::Key_Up;
+        case kSpace: return g_key == Qt::Key_Space;
         default: return false;
     }
 }
-
-bool Keyboard::AsyncShiftKey() { return g_active && (g_mods & Qt::ShiftModifier); }
-bool Keyboard::AsyncControlKey() { return g_active && (g_mods & Qt::ControlModifier); }
-bool Keyboard::AsyncOptionKey() { return g_active && (g_mods & Qt::AltModifier); }
 
 bool UserCancelled() { return false; }
 

@@ -12,13 +12,23 @@ namespace fw {
 
 class Keyboard {
 public:
-    static bool AsyncKeyDown(int macKeyCode);
-    static bool AsyncShiftKey();
-    static bool AsyncControlKey();   // Ctrl (the Command key's place)
-    static bool AsyncOptionKey();    // Alt
+    // Mac virtual key codes that AsyncKeyDown answers for.
+    static constexpr int kReturn = 0x24;
+    static constexpr int kTab = 0x30;
+    static constexpr int kSpace = 0x31;
+    static constexpr int kDelete = 0x33;   // Delete/Backspace
+    static constexpr int kEscape = 0x35;
+    static constexpr int kKeypadEnter = 0x4C;
+    static constexpr int kForwardDelete = 0x75;
+    static constexpr int kLeftArrow = 0x7B;
+    static constexpr int kRightArrow = 0x7C;
+    static constexpr int kDownArrow = 0x7D;
+    static constexpr int kUpArrow = 0x7E;
 
-    // Layer internals: the key event being handled (Qt key, modifiers, keypad flag); Clear after it.
-    static void SetCurrent(int qtKey, int qtModifiers);
+    static bool AsyncKeyDown(int macKeyCode);
+
+    // Layer internals: the key event being handled (its Qt key); Clear after it.
+    static void SetCurrent(int qtKey);
     static void ClearCurrent();
 };
 

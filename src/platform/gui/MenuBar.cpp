@@ -82,15 +82,6 @@ void MenuBar::UpdateEnabling() {
     app->Event_EnableMenuItems();
 }
 
-Ref<MenuItem> MenuBar::ItemForShortcut(const std::string& shortcut) {
-    int mods = 0, key = 0;
-    if (!gui::ParseShortcut(shortcut, mods, key)) return nullptr;
-    UpdateEnabling();
-    auto item = FindByShortcut(std::static_pointer_cast<MenuItem>(shared_from_this()), key, mods);
-    if (!item || !ShownAndEnabled(item.shared())) return nullptr;
-    return item;
-}
-
 namespace gui {
 
 bool HandleShortcut(int qtKey, int qtModifiers) {

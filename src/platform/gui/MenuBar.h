@@ -18,10 +18,6 @@ public:
     // command in a focused text control) and disabled otherwise; items with AutoEnable off become
     // disabled; then the front window's and the application's Event_EnableMenuItems run.
     void UpdateEnabling();
-
-    // The enabled, shown item whose KeyboardShortcut is the given Qt-neutral description
-    // (e.g. "Cmd+Shift+S"), after an enabling pass; nil when none matches or it is disabled.
-    Ref<MenuItem> ItemForShortcut(const std::string& shortcut);
 };
 
 } // namespace fw

@@ -59,8 +59,6 @@ Ref<MessageDialogButton> MessageDialog::ShowModalWithin(const Ref<fw::Window>& w
     return Open(window, true).Value();
 }
 
-AsyncResult<Ref<MessageDialogButton>> MessageDialog::ShowModalAsync() { return Open(nullptr, false); }
-
 AsyncResult<Ref<MessageDialogButton>> MessageDialog::ShowModalWithinAsync(const Ref<fw::Window>& window) {
     return Open(window, false);
 }

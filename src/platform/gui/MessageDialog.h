@@ -34,7 +34,6 @@ public:
     Ref<MessageDialogButton> ShowModal();
     // A sheet of the window; with a nil or closed window, the same as ShowModal.
     Ref<MessageDialogButton> ShowModalWithin(const Ref<fw::Window>& window);
-    AsyncResult<Ref<MessageDialogButton>> ShowModalAsync();
     AsyncResult<Ref<MessageDialogButton>> ShowModalWithinAsync(const Ref<fw::Window>& window);
 
 private:

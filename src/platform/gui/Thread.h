@@ -27,7 +27,9 @@ public:
 
     void Run();            // does nothing while the thread runs
     void Suspend();
-    void Resume();         // a suspended thread goes on from where it was parked
+    // A suspended thread goes on from where it was parked. Defined with the thread's operations;
+    // nothing in the program calls it.
+    void Resume();
     bool Running() const { return state_ == States::Running || state_ == States::Waiting; }
     bool Finished() const { return state_ == States::Finished; }
     bool Suspended() const { return state_ == States::Suspended || suspendRequested_; }

@@ -1,0 +1,273 @@
+// The About window: its designed window and four texts, the version text built from the application's
+// four numbers, one shared window that keeps its place while open and is centred again when made anew,
+// the owner notice that opens its address when the mouse is released on it, and the icon painted through
+// its mask from pictures read once.
+
+#include <QtTest>
+
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "GuiTestMain.h"
+#include "app/App.h"
+#include "app/PreferencesMgr.h"
+#include "app/WindowAbout.h"
+#include "platform/core/Date.h"
+#include "platform/core/SpecialFolder.h"
+#include "platform/gui/Canvas.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/DialogTestHook.h"
+#include "platform/gui/Picture.h"
+#include "platform/gui/Screen.h"
+#include "platform/gui/StyledText.h"
+#include "platform/gui/Window.h"
+#include "settings/FileTypes1.h"
+#include "settings/FinderItems.h"
+#include "window/MenuBar1.h"
+
+class TestAbout : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<App> app_;
+    QTemporaryDir appFolder_;   // stands in for <app>: Resources and Help live here
+
+    void CloseAll() {
+        for (int guard = 0; guard < 100 && app_->WindowCount() > 0; ++guard) app_->Window(0)->Close();
+    }
+    int AboutWindowCount() const {
+        int n = 0;
+        for (int i = 0; i < app_->WindowCount(); ++i)
+            if (app_->Window(i).As<WindowAbout>()) ++n;
+        return n;
+    }
+    fw::Ref<WindowAbout> ChooseAbout() {
+        const bool handled = app_->HandleMenu("HelpAboutThisApp");
+        if (handled) return nullptr;   // the command reports False
+        return app_->Window(0).As<WindowAbout>();
+    }
+    QRgb PixelAt(const fw::Ref<fw::Picture>& p, int x, int y) { return p->PixelARGB(x, y); }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(appFolder_.isValid());
+        QVERIFY(QDir().mkpath(appFolder_.path() + "/Resources"));
+        fw::SpecialFolder::SetApplicationFolderForTesting(appFolder_.path().toStdString());
+        FinderItems::_Initialize();
+        FileTypes1::_Initialize();
+        static int argc = 1;
+        static char name[] = "test_about";
+        static char* argv[] = {name, nullptr};
+        app_ = std::make_unique<App>(argc, argv);
+        app_->setMenuBar(MenuBar1::Instance());
+        app_->_ApplicationAddMenuHandlers();
+        fw::DialogTestHook::Install();
+    }
+    void cleanup() {
+        CloseAll();
+        fw::Date::ClearNowForTesting();
+    }
+    void cleanupTestCase() {
+        CloseAll();
+        fw::DialogTestHook::Uninstall();
+        fw::SpecialFolder::SetApplicationFolderForTesting("");
+        app_.reset();
+        PreferencesMgr::ReleaseReferences();
+        MenuBar1::ReleaseInstance();
+    }
+
+    void versionText_data() {
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<int>("bug");
+        QTest::addColumn<int>("nonRelease");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("3.0.2.5") << 3 << 0 << 2 << 5 << "v3.0 (3.0.2.5)";
+        QTest::newRow("two digits, zeros") << 10 << 12 << 0 << 0 << "v10.12 (10.12.0.0)";
+        QTest::newRow("no leading zeros") << 1 << 7 << 30 << 104 << "v1.7 (1.7.30.104)";
+    }
+    void versionText() {
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(int, bug);
+        QFETCH(int, nonRelease);
+        QFETCH(QString, expected);
+        QCOMPARE(QString::fromStdString(WindowAbout::VersionText(major, minor, bug, nonRelease)), expected);
+        // The window reads the application object's own numbers.
+        app_->MajorVersion = major;
+        app_->MinorVersion = minor;
+        app_->BugVersion = bug;
+        app_->NonReleaseVersion = nonRelease;
+        const auto w = ChooseAbout();
+        QVERIFY(w);
+        QCOMPARE(QString::fromStdString(w->Control<fw::StaticText>("VersionText")->Text()), expected);
+    }
+
+    void windowAndTextsAsDesigned() {
+        fw::Date::SetNowForTesting(fw::Date::FromLocal(2031, 6, 2, 10).UnixSeconds());
+        const auto w = ChooseAbout();
+        QVERIFY(w);
+        QCOMPARE(w->Title(), std::string());
+        QCOMPARE(w->Width(), 300);
+        QCOMPARE(w->Height(), 337);
+        QVERIFY(w->Visible());
+
+        struct Expected {
+            const char* name;
+            int top, height, size;
+            bool bold, underline, multiline;
+            uint32_t color;
+            int align;
+            std::string text;
+        };
+        const Expected expected[] = {
+            {"TitleText", 171, 20, 14, true, false, false, 0x000000, 1, "Quarlin"},
+            {"VersionText", 203, 20, 10, false, false, true, 0x000000, 1, w->Control<fw::StaticText>("VersionText")->Text()},
+            {"DescriptionText", 235, 30, 10, false, false, true, 0x000000, 0,
+             "An easy-to-use application that will catalog every file and subfolder within any folder."},
+            {"OwnerNoticeText", 277, 40, 10, true, true, true, 0x0000FF, 1,
+             "Copyright \u00A9 2031 the Quarlin authors\nRead the Quarlin help pages"},
+        };
+        for (int i = 0; i < 4; ++i) {
+            const Expected& e = expected[i];
+            const auto t = w->Control<fw::StyledText>(e.name);
+            QCOMPARE(t->Left(), 20);
+            QCOMPARE(t->Width(), 260);
+            QCOMPARE(t->Top(), e.top);
+            QCOMPARE(t->Height(), e.height);
+            QCOMPARE(t->TabIndex(), i);
+            QCOMPARE(t->TextSize(), e.size);
+            QCOMPARE(t->Bold(), e.bold);
+            QCOMPARE(t->Underline(), e.underline);
+            QCOMPARE(t->Multiline(), e.multiline);
+            QCOMPARE(t->TextColor(), e.color);
+            QCOMPARE(t->TextAlign(), e.align);
+            QCOMPARE(t->Text(), e.text);
+            // Drawn at the designed size, or a little smaller where this platform's font would not
+            // fit the designed box (the design's sizes assume the framework's narrower system font).
+            QVERIFY(t->widget()->font().pointSizeF() <= e.size);
+            QVERIFY(t->widget()->font().pointSizeF() >= 7.0);
+            QCOMPARE(t->widget()->font().bold(), e.bold);
+            QCOMPARE(t->widget()->font().underline(), e.underline);
+        }
+        QVERIFY(w->Control<fw::StaticText>("VersionText")->Text().rfind("v", 0) == 0);
+    }
+
+    void oneSharedWindowThatKeepsItsPlaceAndIsCentredWhenMadeAnew() {
+        const fw::Screen screen(0);
+        const auto first = ChooseAbout();
+        QVERIFY(first);
+        QCOMPARE(AboutWindowCount(), 1);
+        // Centred by App.CenterWindow while it was built, before it was first shown; the layer's
+        // Left and Top may then differ by the frame that showing adds (a few pixels).
+        const int centredLeft = first->Left(), centredTop = first->Top();
+        QVERIFY2(std::abs(centredLeft - (screen.AvailableWidth() - 300) / 2) <= 4, qPrintable(QString::number(centredLeft)));
+        QVERIFY2(std::abs(centredTop - (screen.AvailableHeight() - 337) / 2) <= 40, qPrintable(QString::number(centredTop)));
+
+        first->setLeft(first->Left() + 137);
+        const int movedLeft = first->Left();
+        const auto again = ChooseAbout();
+        QCOMPARE(again.get(), first.get());
+        QCOMPARE(AboutWindowCount(), 1);
+        QCOMPARE(again->Left(), movedLeft);
+
+        first->Close();
+        QCOMPARE(AboutWindowCount(), 0);
+        const auto fresh = ChooseAbout();
+        QVERIFY(fresh);
+        QVERIFY(fresh.get() != first.get());
+        QCOMPARE(fresh->Left(), centredLeft);
+        QCOMPARE(fresh->Top(), centredTop);
+    }
+
+    void releasingTheMouseOnTheOwnerNoticeOpensItsAddressOnce() {
+        const auto w = ChooseAbout();
+        QVERIFY(w);
+        const QString url = QString::fromStdString(WindowAbout::OwnerNoticeURL());
+        QCOMPARE(url, "file://" + appFolder_.path() + "/Help/GettingStarted.html");
+
+        QWidget* notice = w->Control<fw::StaticText>("OwnerNoticeText")->widget();
+        fw::ShowURL("sentinel");
+        QTest::mousePress(notice, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(QString::fromStdString(fw::LastShownURL()), QString("sentinel"));   // not on the press
+        QTest::mouseRelease(notice, Qt::LeftButton, {}, QPoint(200, 30));
+        QCOMPARE(QString::fromStdString(fw::LastShownURL()), url);
+
+        // A release without a press on the notice opens nothing; clicks elsewhere do nothing.
+        fw::ShowURL("sentinel");
+        QTest::mouseRelease(notice, Qt::LeftButton, {}, QPoint(5, 5));
+        QWidget* surface = w->Control<fw::Canvas>("PaintSurface")->widget();
+        QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(150, 100));
+        QTest::mouseClick(w->Control<fw::StaticText>("TitleText")->widget(), Qt::LeftButton);
+        QCOMPARE(QString::fromStdString(fw::LastShownURL()), QString("sentinel"));
+    }
+
+    void theAddressOfAFolderWithBlanksIsEncoded() {
+        QTemporaryDir odd;
+        QVERIFY(odd.isValid());
+        const QString folder = odd.path() + "/my app #1";
+        QVERIFY(QDir().mkpath(folder));
+        fw::SpecialFolder::SetApplicationFolderForTesting(folder.toStdString());
+        const std::string url = WindowAbout::OwnerNoticeURL();
+        fw::SpecialFolder::SetApplicationFolderForTesting(appFolder_.path().toStdString());
+        QCOMPARE(QString::fromStdString(url),
+                 "file://" + odd.path() + "/my%20app%20%231/Help/GettingStarted.html");
+    }
+
+    // Runs before any icon file exists: the icon's place stays the window's background.
+    void withoutTheIconNothingIsDrawn() {
+        const auto w = ChooseAbout();
+        QVERIFY(w);
+        const auto canvas = w->Control<fw::Canvas>("PaintSurface");
+        const auto picture = canvas->Render();
+        QCOMPARE(picture->Width(), 300);
+        QCOMPARE(picture->Height(), 337);
+        QCOMPARE(PixelAt(picture, 150, 80), PixelAt(picture, 5, 5));
+    }
+
+    void theIconIsPaintedThroughItsMaskFromPicturesReadOnce() {
+        const QString resources = appFolder_.path() + "/Resources/";
+        QImage icon(128, 128, QImage::Format_RGB32);
+        icon.fill(QColor(200, 10, 20));
+        QVERIFY(icon.save(resources + "QV_1_3_App_Icon_128x128.png"));
+        QImage mask(128, 128, QImage::Format_RGB32);
+        mask.fill(Qt::black);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 64; x < 128; ++x) mask.setPixel(x, y, qRgb(255, 255, 255));   // right half transparent
+        QVERIFY(mask.save(resources + "QV_1_3_App_Icon_128x128_MASK.png"));
+
+        const auto w = ChooseAbout();
+        QVERIFY(w);
+        const auto canvas = w->Control<fw::Canvas>("PaintSurface");
+        for (int round = 0; round < 2; ++round) {
+            const auto picture = canvas->Render();
+            const QRgb background = PixelAt(picture, 5, 5);
+            const QRgb red = qRgba(200, 10, 20, 255);
+            QCOMPARE(PixelAt(picture, 86, 20), red);                 // top-left corner of the icon
+            QCOMPARE(PixelAt(picture, 86 + 63, 20 + 127), red);      // last opaque column, last row
+            QCOMPARE(PixelAt(picture, 86 + 64, 20), background);     // masked out
+            QCOMPARE(PixelAt(picture, 85, 20), background);          // left of the icon
+            QCOMPARE(PixelAt(picture, 86, 19), background);          // above it
+            QCOMPARE(PixelAt(picture, 86, 20 + 128), background);    // below it
+            // What the screen shows is that drawing.
+            const QImage shown = canvas->widget()->grab().toImage();
+            QCOMPARE(shown.pixel(86 + 10, 20 + 10), qRgb(200, 10, 20));
+            QCOMPARE(shown.pixel(86 + 100, 20 + 10) & 0xFFFFFF, background & 0xFFFFFF);
+            // The pictures were read once: without their files the next paint is the same.
+            if (round == 0) {
+                QVERIFY(QFile::remove(resources + "QV_1_3_App_Icon_128x128.png"));
+                QVERIFY(QFile::remove(resources + "QV_1_3_App_Icon_128x128_MASK.png"));
+            }
+        }
+        QVERIFY(QV_1_3_App_Icon_128x128());
+        QVERIFY(QV_1_3_App_Icon_128x128_MASK());
+    }
+};
+
+QUARLIN_GUI_TEST_MAIN(TestAbout, QApplication)
+#include "test_about.moc"

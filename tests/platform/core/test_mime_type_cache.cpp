@@ -1,0 +1,242 @@
+// MimeTypeCache answers exactly what the MIME database answers for a name: a table of awkward names,
+// every pattern of the database turned into names, names sharing a cache key, and the lowering fact
+// the key relies on.
+
+#include "TestMain.h"
+
+#include "platform/core/FolderItem.h"
+#include "platform/core/MimeTypeCache.h"
+
+#include <QMimeDatabase>
+#include <QMimeType>
+
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+using fw::MimeTypeCache;
+
+
+namespace {
+
+// What the file type lookup did before any cache: the database asked directly.
+std::string Database(const std::string& name) {
+    const QMimeDatabase db;
+    const QMimeType t = db.mimeTypeForFile(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
+                                           QMimeDatabase::MatchExtension);
+    if (!t.isValid() || t.isDefault()) return std::string();
+    return t.name().toStdString();
+}
+
+std::string Utf8(char32_t c) { return QString::fromUcs4(&c, 1).toStdString(); }
+
+// Names made from a glob: each "*" becomes `stem`, "?" a digit, "[...]" one of its members.
+std::string NameFromPattern(const QString& pattern, const std::string& stem) {
+    std::string out;
+    const std::u32string p = pattern.toStdU32String();
+    for (size_t i = 0; i < p.size(); ++i) {
+        if (p[i] == U'*') {
+            out += stem;
+        } else if (p[i] == U'?') {
+            out += '7';
+        } else if (p[i] == U'[') {
+            size_t j = i + 1;
+            if (j < p.size() && (p[j] == U'!' || p[j] == U'^')) {
+                out += 'q';  // most characters are not in a negated set
+                while (j < p.size() && p[j] != U']') ++j;
+                i = j;
+                continue;
+            }
+            out += Utf8(p[j]);
+            while (j < p.size() && p[j] != U']') ++j;
+            i = j;
+        } else {
+            out += Utf8(p[i]);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> NamesFromEveryPattern() {
+    const std::vector<std::string> stems = {"", "x", "X", "a.b", "\xC3\xA9t\xC3\xA9", "Makefile", "readme", "\xFF"};
+    std::set<std::string> names;
+    const QMimeDatabase db;
+    for (const QMimeType& t : db.allMimeTypes()) {
+        for (const QString& g : t.globPatterns()) {
+            for (const QString& form : {g, g.toUpper(), g.toLower()}) {
+                for (const std::string& stem : stems) {
+                    const std::string name = NameFromPattern(form, stem);
+                    names.insert(name);
+                    names.insert("z" + name);
+                    names.insert(name + "z");
+                }
+            }
+        }
+    }
+    names.erase(std::string());
+    return std::vector<std::string>(names.begin(), names.end());
+}
+
+} // namespace
+
+class TestMimeTypeCache : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        // Waits until the patterns are read, so that the cache (not the start-up fall-back) answers.
+        const MimeTypeCache::PatternCounts counts = MimeTypeCache::Counts();
+        QVERIFY2(counts.endings > 100, "the MIME database's patterns were not found");
+        QVERIFY(counts.wholeNames > 0);
+        QVERIFY(!counts.everyNameLookedUp);
+    }
+
+    void answersLikeTheDatabase_data() {
+        QTest::addColumn<std::string>("name");
+        QTest::addColumn<std::string>("expected");  // "?": whatever the database says
+        auto row = [](const char* tag, const std::string& name, const std::string& expected) {
+            QTest::newRow(tag) << name << expected;
+        };
+        row("multi-dot suffix", "a.tar.gz", "application/x-compressed-tar");
+        row("multi-dot suffix, upper case", "BACKUP.TAR.GZ", "application/x-compressed-tar");
+        row("shorter suffix of the same ending", "a.gz", "application/gzip");
+        row("suffix that is the whole name", ".tar.gz", "?");
+        row("ending alone", ".gz", "?");
+        row("no dot", "gz", "?");
+        row("literal glob", "Makefile", "text/x-makefile");
+        row("literal glob, lower case", "makefile", "text/x-makefile");
+        row("literal glob with a prefix", "GNUmakefile", "text/x-makefile");
+        row("literal name inside a longer name", "notMakefile", "?");
+        row("prefix glob", "README", "text/x-readme");
+        row("prefix glob with an extension", "README.md", "?");
+        row("prefix glob, lower case", "readme.txt", "?");
+        row("case-sensitive suffix, upper", "x.C", "text/x-c++src");
+        row("case-sensitive suffix, lower", "x.c", "text/x-csrc");
+        row("case-sensitive literal", "core", "?");
+        row("case-sensitive literal, other case", "Core", "?");
+        row("upper-case extension", "photo.JPG", "image/jpeg");
+        row("lower-case extension", "photo.jpg", "image/jpeg");
+        row("no extension", "notes", "");
+        row("hidden file", ".hidden", "");
+        row("hidden file with extension", ".config.xml", "application/xml");
+        row("dot at the end", "name.", "");
+        row("two dots at the end", "name..", "");
+        row("backup tilde", "notes.txt~", "?");
+        row("digit ending glob", "ls.1", "?");
+        row("digit ending glob, two digits", "ls.12", "?");
+        row("animation glob", "x.anim1", "?");
+        row("animation glob, letter", "x.animj", "?");
+        row("shared library glob", "libz.so.1", "?");
+        row("shared library glob, longer", "libz.so.1.2.13", "?");
+        row("three digits glob", "123.vdr", "?");
+        row("three digits glob, too many", "1234.vdr", "?");
+        row("comma ending", "file.c,v", "?");
+        row("percent ending", "file%", "?");
+        row("non-ASCII stem", "\xC3\xA9t\xC3\xA9.txt", "text/plain");
+        row("Japanese stem", "\xE6\x97\xA5\xE6\x9C\xAC.pdf", "application/pdf");
+        row("invalid UTF-8 stem", "bad\xFF\xFE.txt", "text/plain");
+        row("invalid UTF-8 ending", "bad.tx\xFF", "?");
+        row("Kelvin sign lowering to k", "x.\xE2\x84\xAAml", "?");
+        row("dotted capital I", "\xC4\xB0NSTALL", "?");
+        row("Kelvin sign in a literal", "Ma\xE2\x84\xAA" "efile", "?");
+        row("sigma before the ending", "\xCE\xA3.txt", "?");
+        row("space in name", "report final 00012.txt", "text/plain");
+        row("tab in name", "a\tb.xml", "application/xml");
+        row("newline in name", "a\nb.html", "text/html");
+        row("leading dash", "-rf.txt", "text/plain");
+        row("very long name", std::string(250, 'a') + ".mp3", "audio/mpeg");
+    }
+
+    void answersLikeTheDatabase() {
+        QFETCH(std::string, name);
+        QFETCH(std::string, expected);
+        const std::string truth = Database(name);
+        if (expected != "?") QCOMPARE(truth, expected);
+        QCOMPARE(MimeTypeCache::Lookup(name), truth);
+        QCOMPARE(MimeTypeCache::TypeForName(name), truth);  // may fill the cache
+        QCOMPARE(MimeTypeCache::TypeForName(name), truth);  // from the cache where the name has a key
+    }
+
+    void keysAreShortForOrdinaryNamesAndAbsentForRiskyOnes() {
+        const auto plain = MimeTypeCache::KeyFor("report 00012.txt");
+        QVERIFY(plain.has_value());
+        QVERIFY(plain->size() < std::string("report 00012.txt").size());
+        QCOMPARE(MimeTypeCache::KeyFor("photo 99.txt"), plain);
+        QCOMPARE(MimeTypeCache::KeyFor("\xC3\xA9t\xC3\xA9 00012.txt"), plain);  // non-ASCII before the ending
+        QVERIFY(MimeTypeCache::KeyFor("a.tar.gz") != MimeTypeCache::KeyFor("a.gz"));
+        QVERIFY(MimeTypeCache::KeyFor(".gz") != MimeTypeCache::KeyFor("x.gz"));
+        QVERIFY(!MimeTypeCache::KeyFor("Makefile").has_value());
+        QVERIFY(!MimeTypeCache::KeyFor("makefile").has_value());
+        QVERIFY(!MimeTypeCache::KeyFor("README.md").has_value());
+        QVERIFY(!MimeTypeCache::KeyFor("x.\xE2\x84\xAAml").has_value());
+        QVERIFY(!MimeTypeCache::KeyFor("\xC4\xB0NSTALL").has_value());
+        QVERIFY(!MimeTypeCache::KeyFor("dir/name.txt").has_value());
+    }
+
+    // The core claim: names that share a key get the same answer from the database. Every pattern of
+    // the database is turned into names (with stems, in upper and lower case, with text before and
+    // after), and each group of names sharing a key must agree; the cache must answer each as the
+    // database does whichever name of its group filled it.
+    void namesSharingAKeyShareTheAnswer() {
+        const std::vector<std::string> names = NamesFromEveryPattern();
+        QVERIFY(names.size() > 1000);
+        std::map<std::string, std::pair<std::string, std::string>> groups;  // key -> (first name, its answer)
+        size_t keyed = 0;
+        for (const std::string& name : names) {
+            const std::string truth = Database(name);
+            const auto key = MimeTypeCache::KeyFor(name);
+            if (key) {
+                ++keyed;
+                auto [it, fresh] = groups.emplace(*key, std::make_pair(name, truth));
+                if (!fresh && it->second.second != truth)
+                    QFAIL(qPrintable(QStringLiteral("\"%1\" and \"%2\" share a key but not their type: %3 / %4")
+                                         .arg(QString::fromStdString(it->second.first), QString::fromStdString(name),
+                                              QString::fromStdString(it->second.second),
+                                              QString::fromStdString(truth))));
+            }
+            QCOMPARE(MimeTypeCache::TypeForName(name), truth);
+        }
+        QVERIFY(keyed > names.size() / 2);  // the cache does serve most names
+        // Asked again in the other order, each answer comes from a cache entry another name filled.
+        for (auto it = names.rbegin(); it != names.rend(); ++it) QCOMPARE(MimeTypeCache::TypeForName(*it), Database(*it));
+    }
+
+    // The keys rely on Qt's lowering turning no character other than ASCII letters, U+0130 and U+212A
+    // into anything that holds ASCII.
+    void lowercasingAddsNoAsciiExceptTwoCharacters() {
+        std::vector<char32_t> found;
+        for (char32_t c = 0x80; c <= 0x10FFFF; ++c) {
+            if (c >= 0xD800 && c <= 0xDFFF) continue;
+            const QString lowered = QString::fromUcs4(&c, 1).toLower();
+            for (QChar ch : lowered)
+                if (ch.unicode() < 0x80) {
+                    found.push_back(c);
+                    break;
+                }
+        }
+        QCOMPARE(found, (std::vector<char32_t>{0x0130, 0x212A}));
+    }
+
+    void folderItemTypeUsesTheSameAnswers() {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const std::string root = tmp.path().toStdString();
+        const std::vector<std::string> files = {"a.tar.gz", "b.TAR.GZ", "Makefile", "notes", ".hidden.txt", "c.C"};
+        for (const std::string& f : files) std::ofstream(root + "/" + f) << "x";
+        QDir().mkdir(tmp.path() + "/folder.txt");
+        fw::FolderItemRef folder = fw::FolderItem::FromPath(root);
+        QCOMPARE(folder->Count(), static_cast<int32_t>(files.size() + 1));
+        for (int32_t i = 1; i <= folder->Count(); ++i) {
+            fw::FolderItemRef item = folder->TrueItem(i);
+            const std::string expected = item->Directory() ? "inode/directory" : Database(item->Name());
+            QCOMPARE(item->Type(), expected);
+            QCOMPARE(fw::FolderItem::FromPath(root + "/" + item->Name())->Type(), expected);
+        }
+        QCOMPARE(fw::FolderItem::FromPath(root + "/a.tar.gz")->Type(), std::string("application/x-compressed-tar"));
+    }
+};
+
+QUARLIN_TEST_MAIN(TestMimeTypeCache)
+#include "test_mime_type_cache.moc"

@@ -1,0 +1,169 @@
+// Dialogs answered through the test hook: what was shown is recorded, answers come from a queue, and
+// a synchronous dialog without an answer is cancelled instead of blocking.
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include "platform/core/FileType.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/DialogTestHook.h"
+#include "platform/gui/FileDialogs.h"
+#include "GuiTestMain.h"
+#include "platform/gui/MessageDialog.h"
+#include "platform/gui/Screen.h"
+#include "platform/gui/Window.h"
+
+using namespace fw;
+using Hook = DialogTestHook;
+
+namespace {
+
+class SheetWindow : public Window {
+public:
+    WindowDesign Design() const override {
+        WindowDesign d;
+        d.Title = "Untitled 2";
+        return d;
+    }
+};
+
+Ref<MessageDialog> SaveQuestion() {
+    auto d = New<MessageDialog>();
+    d->Icon = 1;
+    d->ActionButton->Caption = "Save";
+    d->CancelButton->Visible = true;
+    d->CancelButton->Cancel = true;
+    d->AlternateActionButton->Visible = true;
+    d->AlternateActionButton->Caption = "Don't Save";
+    d->Message = "Do you want to save the changes you made in the document Untitled 2?";
+    d->Explanation = "Your changes will be lost of you don't save them.";
+    return d;
+}
+
+}  // namespace
+
+class TestGuiDialogs : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { Hook::Install(); }
+
+    void messageDialogAnswers_data() {
+        QTest::addColumn<int>("answer");   // -1: none queued
+        QTest::addColumn<QString>("pressed");
+        QTest::newRow("action") << int(Hook::ActionButton) << "Save";
+        QTest::newRow("alternate") << int(Hook::AlternateButton) << "Don't Save";
+        QTest::newRow("cancel") << int(Hook::CancelButton) << "Cancel";
+        QTest::newRow("nothing queued: cancelled") << -1 << "Cancel";
+    }
+
+    void messageDialogAnswers() {
+        QFETCH(int, answer);
+        QFETCH(QString, pressed);
+        auto w = Window::Make<SheetWindow>();
+        auto d = SaveQuestion();
+        if (answer >= 0) Hook::AnswerButton(Hook::Button(answer));
+        auto b = d->ShowModalWithin(w);
+        QCOMPARE(QString::fromStdString(b->Caption), pressed);
+        QVERIFY(b == d->ActionButton || b == d->AlternateActionButton || b == d->CancelButton);
+        QCOMPARE(Hook::Record().size(), size_t(1));
+        const auto& shown = Hook::Record()[0];
+        QCOMPARE(shown.kind, Hook::Kind::MessageDialog);
+        QCOMPARE(shown.message, d->Message);
+        QCOMPARE(shown.explanation, d->Explanation);
+        QCOMPARE(shown.windowTitle, std::string("Untitled 2"));
+        QCOMPARE(shown.icon, 1);
+        QCOMPARE(shown.buttons, (std::vector<std::string>{"Save", "Don't Save", "Cancel"}));
+        QVERIFY(!shown.async);
+        QCOMPARE(Hook::QueuedAnswers(), 0);
+        w->Close();
+    }
+
+    void hiddenButtonsAreNotShown() {
+        MessageDialog d;
+        d.Message = "Hello";
+        auto b = d.ShowModal();
+        QVERIFY(b == d.ActionButton);   // no cancel button: a cancelled dialog reads as its only button
+        QCOMPARE(Hook::Record().back().buttons, std::vector<std::string>{"OK"});
+        QCOMPARE(Hook::Record().back().windowTitle, std::string());
+    }
+
+    void answersAreTakenInOrder() {
+        Hook::AnswerButton(Hook::AlternateButton);
+        Hook::AnswerButton(Hook::ActionButton);
+        auto first = SaveQuestion()->ShowModal();
+        auto second = SaveQuestion()->ShowModal();
+        QCOMPARE(first->Caption, std::string("Don't Save"));
+        QCOMPARE(second->Caption, std::string("Save"));
+    }
+
+    void msgBoxRecordsAndTakesNoAnswer() {
+        Hook::AnswerPath("/tmp");
+        MsgBox("Please make sure that both a start location and a save location have been selected.");
+        QCOMPARE(Hook::Count(Hook::Kind::MsgBox), 1);
+        QCOMPARE(Hook::Record().back().message,
+                 std::string("Please make sure that both a start location and a save location have been selected."));
+        QCOMPARE(Hook::QueuedAnswers(), 1);   // still there for the next dialog
+    }
+
+    void fileDialogs() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkdir("Target"));
+        const std::string target = (dir.path() + "/Target").toStdString();
+
+        Hook::AnswerPath(target);
+        auto folder = SelectFolder();
+        QVERIFY(folder);
+        QVERIFY(folder->Directory());
+        QCOMPARE(folder->Name(), std::string("Target"));
+
+        Hook::AnswerCancel();
+        QVERIFY(!SelectFolder());
+        QVERIFY(!SelectFolder());   // nothing queued: cancelled, never blocks
+
+        Hook::AnswerPath(target + "/Photos_Catalog_2010_3_7.txt");
+        auto save = GetSaveFolderItem("application/text", "Photos_Catalog_2010_3_7.txt");
+        QVERIFY(save);
+        QCOMPARE(save->Name(), std::string("Photos_Catalog_2010_3_7.txt"));
+        QVERIFY(!save->Exists());   // the dialog does not create the file
+        QCOMPARE(save->Parent()->Name(), std::string("Target"));
+        const auto& shownSave = Hook::Record().back();
+        QCOMPARE(shownSave.kind, Hook::Kind::SaveFile);
+        QCOMPARE(shownSave.proposedName, std::string("Photos_Catalog_2010_3_7.txt"));
+        QCOMPARE(shownSave.fileTypes, std::string("application/text"));
+
+        Hook::AnswerPath(target + "/settings.xml");
+        auto open = GetOpenFolderItem("text/xml;");
+        QVERIFY(open);
+        QCOMPARE(Hook::Record().back().kind, Hook::Kind::OpenFile);
+        QCOMPARE(Hook::Record().back().fileTypes, std::string("text/xml;"));
+        QCOMPARE(Hook::Count(Hook::Kind::SelectFolder), 3);
+    }
+
+    void beepIsCounted() {
+        const int before = BeepCount();
+        Beep();
+        Beep();
+        QCOMPARE(BeepCount(), before + 2);
+    }
+
+    void showUrlIsRecordedNotOpened() {
+        QVERIFY(ShowURL("https://example.org/quarlin"));
+        QCOMPARE(LastShownURL(), std::string("https://example.org/quarlin"));
+    }
+
+    void screenSize() {
+        Screen s(0);
+        QVERIFY(Screen::Count() >= 1);
+        QVERIFY(s.AvailableWidth() > 0);
+        QVERIFY(s.AvailableHeight() > 0);
+        QVERIFY(s.AvailableWidth() <= s.Width());
+        Screen none(99);
+        QCOMPARE(none.AvailableWidth(), 0);
+    }
+};
+
+QUARLIN_GUI_TEST_MAIN(TestGuiDialogs, fw::Application)
+#include "test_gui_dialogs.moc"
