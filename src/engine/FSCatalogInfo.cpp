@@ -1,3 +1,3 @@
-#include "FSCatalogInfo.h"
+#include "engine/FSCatalogInfo.h"
 
 FSCatalogInfo::FSCatalogInfo() : fw::MemoryBlock(kSize) {}

@@ -1,14 +1,14 @@
-#include "FSRef.h"
+#include "engine/FSRef.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "FSCatalogInfo.h"
-#include "FSSpec.h"
-#include "HFSUniStr255.h"
-#include "InvalidParameterException.h"
-#include "MacOSException.h"
+#include "engine/FSCatalogInfo.h"
+#include "engine/FSSpec.h"
+#include "engine/HFSUniStr255.h"
+#include "engine/InvalidParameterException.h"
+#include "engine/MacOSException.h"
 #include "platform/core/System.h"
 
 namespace {

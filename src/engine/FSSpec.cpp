@@ -1,7 +1,7 @@
-#include "FSSpec.h"
+#include "engine/FSSpec.h"
 
-#include "FSRef.h"
-#include "MacOSException.h"
+#include "engine/FSRef.h"
+#include "engine/MacOSException.h"
 #include "platform/core/System.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "HFSUniStr255.h"
+#include "engine/HFSUniStr255.h"
 
 HFSUniStr255::HFSUniStr255() : fw::MemoryBlock(kSize) {}
 

@@ -1,4 +1,4 @@
-#include "InvalidParameterException.h"
+#include "engine/InvalidParameterException.h"
 
 InvalidParameterException::InvalidParameterException(const std::string& message) : fw::RuntimeException(message) {}
 

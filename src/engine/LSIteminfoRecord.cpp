@@ -1,4 +1,4 @@
-#include "LSIteminfoRecord.h"
+#include "engine/LSIteminfoRecord.h"
 
 #include "platform/core/System.h"
 

@@ -1,10 +1,10 @@
-#include "LaunchServices.h"
+#include "engine/LaunchServices.h"
 
 #include <cstdint>
 
-#include "FSRef.h"
-#include "LSIteminfoRecord.h"
-#include "MacOSException.h"
+#include "engine/FSRef.h"
+#include "engine/LSIteminfoRecord.h"
+#include "engine/MacOSException.h"
 #include "platform/core/System.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "MacOSException.h"
+#include "engine/MacOSException.h"
 
 MacOSException::MacOSException(const std::string& functionName, int32_t errorCode)
     : pOSError(errorCode), pFunctionName(functionName) {}

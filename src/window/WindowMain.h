@@ -5,9 +5,10 @@
 // wheel, and starts and cancels runs. The application object (App) makes one per cataloger; the settings
 // object, the cataloging run and the catalog text window reach its controls by their names.
 //
-// Member order follows the class outline the rest of the program is written against: the stored fields,
-// the computed properties, construction, the control event handlers, the menu-item accessors, the window
-// events, the menu handlers, the other operations, and the control accessors.
+// Member order follows the class outline the rest of the program is written against: public (with some
+// operations protected), the computed properties, construction, the control event handlers, the menu-item
+// accessors, the window events, the menu handlers, the other operations and the control accessors;
+// private, the stored fields and the building helpers.
 
 #include <cstdint>
 #include <string>

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "GuiTestMain.h"
+#include "support/GuiTestMain.h"
 #include "app/App.h"
 #include "app/PreferencesMgr.h"
 #include "app/WindowAbout.h"

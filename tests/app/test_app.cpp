@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "FifoWatchdog.h"
-#include "GuiTestMain.h"
+#include "support/FifoWatchdog.h"
+#include "support/GuiTestMain.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>

@@ -2,9 +2,9 @@
 // also through a symbolic link), applied to the front window's own settings object and controls, and a
 // file that is missing, not a settings document, or no regular file at all.
 
-#include "FifoWatchdog.h"
-#include "StrictXml.h"
-#include "GuiTestMain.h"
+#include "support/FifoWatchdog.h"
+#include "support/StrictXml.h"
+#include "support/GuiTestMain.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "SettingsFixture.h"
+#include "support/SettingsFixture.h"
 #include "app/PreferencesMgr.h"
 #include "platform/gui/CheckBox.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "GuiTestMain.h"
+#include "support/GuiTestMain.h"
 #include "app/App.h"
 #include "app/PreferencesMgr.h"
 #include "platform/core/Date.h"

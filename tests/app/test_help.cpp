@@ -22,8 +22,8 @@
 #include <memory>
 #include <string>
 
-#include "FifoWatchdog.h"
-#include "GuiTestMain.h"
+#include "support/FifoWatchdog.h"
+#include "support/GuiTestMain.h"
 #include "app/App.h"
 #include "app/HelpConfig.h"
 #include "app/PreferencesMgr.h"

@@ -5,7 +5,7 @@
 
 #include <QtTest>
 
-#include "TestMain.h"
+#include "support/TestMain.h"
 #include "platform/core/SpecialFolder.h"
 
 class TestInstall : public QObject {

@@ -2,9 +2,9 @@
 // reader's order (it stops at the first missing element), the ten-item limit, paths compared byte for
 // byte, and files that are missing, malformed, not writable, no regular file, or a symbolic link.
 
-#include "FifoWatchdog.h"
-#include "StrictXml.h"
-#include "GuiTestMain.h"
+#include "support/FifoWatchdog.h"
+#include "support/StrictXml.h"
+#include "support/GuiTestMain.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>

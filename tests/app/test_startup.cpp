@@ -4,7 +4,7 @@
 
 #include <QtTest>
 
-#include "TestMain.h"
+#include "support/TestMain.h"
 
 class TestStartup : public QObject {
     Q_OBJECT

@@ -3,9 +3,9 @@
 // here; 64-bit sizes; Finder codes; replacing an older catalog; the text-window fall-back; the status
 // log beside or inside the catalog; the catalog view; and lists that stay one entry per item when a
 // switch changes during the run.
-#include "GuiTestMain.h"
+#include "support/GuiTestMain.h"
 
-#include "EngineTestSupport.h"
+#include "support/EngineTestSupport.h"
 
 #include <QTimer>
 

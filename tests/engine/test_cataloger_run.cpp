@@ -2,12 +2,12 @@
 // the beep, the stop sheet with Stop and Continue, conditions of the file system that must not end a run
 // (a vanished child, a link back into the walk, an unreadable folder, a package test on a folder that
 // has gone), packages, two windows running at once, and the quit decision.
-#include "GuiTestMain.h"
+#include "support/GuiTestMain.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "EngineTestSupport.h"
+#include "support/EngineTestSupport.h"
 #include "app/PreferencesMgr.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/ProgressWheel.h"

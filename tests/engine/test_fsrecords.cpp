@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "MacFixture.h"
-#include "TestMain.h"
+#include "support/MacFixture.h"
+#include "support/TestMain.h"
 #include "engine/FSCatalogInfo.h"
 #include "engine/FSRef.h"
 #include "engine/FSSpec.h"

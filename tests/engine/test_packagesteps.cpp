@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "MacFixture.h"
-#include "TestMain.h"
+#include "support/MacFixture.h"
+#include "support/TestMain.h"
 #include "engine/LaunchServices.h"
 #include "engine/MacOSException.h"
 #include "platform/core/FolderItem.h"

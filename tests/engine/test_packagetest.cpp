@@ -6,8 +6,8 @@
 
 #include <cerrno>
 
-#include "MacFixture.h"
-#include "TestMain.h"
+#include "support/MacFixture.h"
+#include "support/TestMain.h"
 #include "engine/LSIteminfoRecord.h"
 #include "engine/LaunchServices.h"
 #include "engine/MacOSException.h"

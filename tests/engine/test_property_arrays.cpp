@@ -1,6 +1,6 @@
 // The run's per-item lists: text lists whose bytes live in shared blocks, and fixed-size lists with
 // empty entries.
-#include "TestMain.h"
+#include "support/TestMain.h"
 
 #include "engine/PropertyArray.h"
 #include "engine/StringArray.h"

@@ -8,7 +8,7 @@
 // Built twice: as is, and (QUARLIN_DESCRIPTOR_LIMIT) under a low open-file limit that every descriptor
 // budget of the walk and of the package test overflows.
 
-#include "GuiTestMain.h"
+#include "support/GuiTestMain.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineTestSupport.h"
+#include "support/EngineTestSupport.h"
 #include "platform/core/System.h"
 #include "platform/gui/DialogTestHook.h"
 #include "settings/CatalogerSettingsFileMgrObj.h"

@@ -1,13 +1,13 @@
 // The cataloger settings file: the document a window writes (element for element), a round trip of
 // non-default settings through the disk, the reading rules, and which files count as settings documents.
 
-#include "GuiTestMain.h"
+#include "support/GuiTestMain.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "SettingsFixture.h"
+#include "support/SettingsFixture.h"
 #include "platform/gui/CheckBox.h"
 
 using namespace settings_test;

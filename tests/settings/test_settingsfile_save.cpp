@@ -3,8 +3,8 @@
 // the program going on), writing through symbolic links, well-formed XML whatever the names, the recent
 // items, and Revert to the document last saved or loaded.
 
-#include "StrictXml.h"
-#include "GuiTestMain.h"
+#include "support/StrictXml.h"
+#include "support/GuiTestMain.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,7 +19,7 @@
 
 #include <cstring>
 
-#include "SettingsFixture.h"
+#include "support/SettingsFixture.h"
 #include "app/PreferencesMgr.h"
 #include "platform/core/SpecialFolder.h"
 #include "platform/gui/CheckBox.h"

@@ -1,6 +1,6 @@
 // LanguageMgr's localizable text and the two file type sets.
 
-#include "TestMain.h"
+#include "support/TestMain.h"
 
 #include "settings/FileTypes1.h"
 #include "settings/FinderItems.h"

@@ -1,7 +1,7 @@
 // XMLMgr: every function with its nil answers, the value forms, search by name, clearing, and folder
 // references through a written and reloaded document.
 
-#include "TestMain.h"
+#include "support/TestMain.h"
 
 #include "settings/XMLMgr.h"
 

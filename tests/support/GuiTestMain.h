@@ -5,7 +5,7 @@
 // program, or the program's own App) and installs the dialog test hook, so that no test ever blocks on a
 // dialog: a dialog, beep or opened address becomes a record the test can read.
 
-#include "TestMain.h"
+#include "support/TestMain.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/DialogTestHook.h"
 

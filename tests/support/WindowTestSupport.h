@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "GuiTestMain.h"
+#include "support/GuiTestMain.h"
 #include "app/App.h"
 #include "platform/core/Date.h"
 #include "platform/core/FolderItem.h"

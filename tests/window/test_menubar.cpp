@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "GuiTestMain.h"
+#include "support/GuiTestMain.h"
 #include "platform/gui/MenuItem.h"
 #include "window/MenuBar1.h"
 

@@ -2,8 +2,8 @@
 // then hands out the same picture; a missing file gives nil and is looked for again on the next call, and
 // so does one that is no regular file (a FIFO is never waited on).
 
-#include "FifoWatchdog.h"
-#include "GuiTestMain.h"
+#include "support/FifoWatchdog.h"
+#include "support/GuiTestMain.h"
 
 #include <sys/stat.h>
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "WindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/Control.h"
 #include "platform/gui/GroupBox.h"

@@ -23,7 +23,7 @@
 
 #include <functional>
 
-#include "WindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 #include "app/WindowAbout.h"
 #include "app/WindowPrefs.h"
 #include "platform/core/SpecialFolder.h"
@@ -98,7 +98,7 @@ QStringList CutTexts(QWidget* window) {
     return cut;
 }
 
-}  // namespace
+} // namespace
 
 Q_DECLARE_METATYPE(MakeWindow)
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "WindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/RadioButton.h"
 #include "platform/gui/StaticText.h"

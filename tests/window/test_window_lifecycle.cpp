@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "WindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 #include "engine/CatalogerObj.h"
 #include "platform/core/XmlDocument.h"
 #include "platform/gui/CheckBox.h"

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "WindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/GroupBox.h"
 #include "platform/gui/PushButton.h"

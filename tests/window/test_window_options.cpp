@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "WindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/PopupMenu.h"
 #include "platform/gui/PushButton.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "WindowTestSupport.h"
+#include "support/WindowTestSupport.h"
 #include "platform/core/SpecialFolder.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/Picture.h"

@@ -1,13 +1,13 @@
 // The catalog text window: its design, the shared instance, and Save Catalog File, which saves the
 // parent cataloger window's status log.
-#include "GuiTestMain.h"
+#include "support/GuiTestMain.h"
 
 #include <QClipboard>
 #include <QMainWindow>
 #include <QScrollBar>
 
-#include "EngineTestSupport.h"
-#include "GuiPrivate.h"
+#include "support/EngineTestSupport.h"
+#include "platform/gui/GuiPrivate.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/ReadOnlyTextView.h"
 #include "window/MenuBar1.h"

@@ -1,7 +1,7 @@
 // fw::Base64: standard Base64 with a strict decoder, so that a damaged record is refused rather than
 // half-decoded.
 
-#include "Base64.h"
+#include "platform/core/Base64.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // fw::Date: local-time views of a point in time. The text forms are made only when asked for, so a
 // catalog run that records dates pays for formatting only when it writes them.
 
-#include "Date.h"
+#include "platform/core/Date.h"
 
 #include <QDate>
 #include <QDateTime>

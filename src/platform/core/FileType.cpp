@@ -1,7 +1,7 @@
 // fw::FileType and its registry: how a type list such as "special/folder;" decides what a drop target or
 // an open dialog accepts.
 
-#include "FileType.h"
+#include "platform/core/FileType.h"
 
 #include <map>
 #include <mutex>

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "FolderItem.h"
-#include "Ref.h"
+#include "platform/core/FolderItem.h"
+#include "platform/core/Ref.h"
 
 namespace fw {
 

@@ -4,14 +4,14 @@
 // when they must; no item taken from a listing is ever looked up by its whole path, and an item made from
 // a path of any length is looked up piece by piece (fw::PathAt).
 
-#include "FolderItem.h"
+#include "platform/core/FolderItem.h"
 
-#include "Base64.h"
-#include "FolderListing.h"
-#include "MimeTypeCache.h"
-#include "PathAt.h"
-#include "TextInputStream.h"
-#include "TextOutputStream.h"
+#include "platform/core/Base64.h"
+#include "platform/core/FolderListing.h"
+#include "platform/core/MimeTypeCache.h"
+#include "platform/core/PathAt.h"
+#include "platform/core/TextInputStream.h"
+#include "platform/core/TextOutputStream.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -16,8 +16,8 @@
 #include <string>
 #include <string_view>
 
-#include "Date.h"
-#include "Ref.h"
+#include "platform/core/Date.h"
+#include "platform/core/Ref.h"
 
 namespace fw {
 

@@ -1,9 +1,9 @@
 // fw::FolderListing on Linux: names read with getdents64 on an O_DIRECTORY descriptor, kept open for the
 // children's statx while the budget allows.
 
-#include "FolderListing.h"
+#include "platform/core/FolderListing.h"
 
-#include "PathAt.h"
+#include "platform/core/PathAt.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,7 +1,7 @@
 // fw::LocalizedText: the translation table. It starts empty (the program ships its texts in English),
 // so every lookup gives its default until a translation is installed.
 
-#include "LocalizedText.h"
+#include "platform/core/LocalizedText.h"
 
 #include <map>
 #include <mutex>

@@ -1,4 +1,4 @@
-#include "MemoryBlock.h"
+#include "platform/core/MemoryBlock.h"
 
 #include <cstring>
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "Exceptions.h"
+#include "platform/core/Exceptions.h"
 
 namespace fw {
 

@@ -24,7 +24,7 @@
 // Pattern sets are read once: every pattern of every type Qt knows (QMimeType::globPatterns) plus every
 // line of the glob files in the MIME folders. Extra patterns only make the keys finer, never wrong.
 
-#include "MimeTypeCache.h"
+#include "platform/core/MimeTypeCache.h"
 
 #include <QFile>
 #include <QMimeDatabase>

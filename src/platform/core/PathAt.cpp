@@ -1,6 +1,6 @@
 // fw::PathAt on Linux.
 
-#include "PathAt.h"
+#include "platform/core/PathAt.h"
 
 #include <dirent.h>
 #include <fcntl.h>

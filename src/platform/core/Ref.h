@@ -5,7 +5,7 @@
 #include <memory>
 #include <utility>
 
-#include "Exceptions.h"
+#include "platform/core/Exceptions.h"
 
 namespace fw {
 

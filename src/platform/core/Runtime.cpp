@@ -2,7 +2,7 @@
 // resume after any object without holding the lock between steps and never touches an object that has
 // gone (its entry is removed by its destructor before the memory is freed).
 
-#include "Runtime.h"
+#include "platform/core/Runtime.h"
 
 #include <cxxabi.h>
 #include <malloc.h>

@@ -1,9 +1,9 @@
 // fw::SpecialFolder: the XDG folders of the user and the folders beside the executable.
 
-#include "SpecialFolder.h"
+#include "platform/core/SpecialFolder.h"
 
-#include "Exceptions.h"
-#include "TextInputStream.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/TextInputStream.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

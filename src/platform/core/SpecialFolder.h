@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "FolderItem.h"
+#include "platform/core/FolderItem.h"
 
 namespace fw {
 

@@ -1,10 +1,10 @@
 // fw::StateFolder: works relative to the folder's open descriptor, so the checks and the creation are
 // made on the same folder even if its path changes meanwhile.
 
-#include "StateFolder.h"
+#include "platform/core/StateFolder.h"
 
-#include "SpecialFolder.h"
-#include "TextOutputStream.h"
+#include "platform/core/SpecialFolder.h"
+#include "platform/core/TextOutputStream.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "FolderItem.h"
-#include "Ref.h"
+#include "platform/core/FolderItem.h"
+#include "platform/core/Ref.h"
 
 namespace fw {
 

@@ -1,4 +1,4 @@
-#include "System.h"
+#include "platform/core/System.h"
 
 #include <dlfcn.h>
 #include <limits.h>
@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "FolderItem.h"
-#include "MemoryBlock.h"
+#include "platform/core/FolderItem.h"
+#include "platform/core/MemoryBlock.h"
 
 namespace fw {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <string_view>
 
-#include "Exceptions.h"
-#include "Ref.h"
+#include "platform/core/Exceptions.h"
+#include "platform/core/Ref.h"
 
 namespace fw {
 

@@ -1,8 +1,8 @@
 // fw::TextInputStream: reads a file as raw bytes, whole or by lines.
 
-#include "TextInputStream.h"
+#include "platform/core/TextInputStream.h"
 
-#include "Exceptions.h"
+#include "platform/core/Exceptions.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Ref.h"
+#include "platform/core/Ref.h"
 
 namespace fw {
 

@@ -2,10 +2,10 @@
 // folder (so the final rename never crosses file systems) and is synced before the rename, so a crash
 // leaves either the old file or the complete new one.
 
-#include "TextOutputStream.h"
+#include "platform/core/TextOutputStream.h"
 
-#include "EndOfLine.h"
-#include "Exceptions.h"
+#include "platform/core/EndOfLine.h"
+#include "platform/core/Exceptions.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

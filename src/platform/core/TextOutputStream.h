@@ -17,7 +17,7 @@
 #include <string>
 #include <thread>
 
-#include "Ref.h"
+#include "platform/core/Ref.h"
 
 namespace fw {
 

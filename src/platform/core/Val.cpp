@@ -1,4 +1,4 @@
-#include "Val.h"
+#include "platform/core/Val.h"
 
 #include <cmath>
 #include <cstdlib>

@@ -6,8 +6,8 @@
 
 #include <pugixml.hpp>
 
-#include "XmlDocument.h"
-#include "XmlNode.h"
+#include "platform/core/XmlDocument.h"
+#include "platform/core/XmlNode.h"
 
 namespace fw {
 

@@ -2,11 +2,11 @@
 // endings alone, so a raw CR written by ToString reads back as CR; pugixml never reads a DTD or an
 // external entity, and entity references it does not know stay plain text.
 
-#include "XmlDocument.h"
+#include "platform/core/XmlDocument.h"
 
-#include "XmlDocState.h"
+#include "platform/core/XmlDocState.h"
 
-#include "Base64.h"
+#include "platform/core/Base64.h"
 
 #include <cstdint>
 #include <cstring>

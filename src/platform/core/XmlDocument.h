@@ -10,7 +10,7 @@
 
 #include <string>
 
-#include "XmlNode.h"
+#include "platform/core/XmlNode.h"
 
 namespace fw {
 

@@ -2,9 +2,9 @@
 // yet placed, and nodes taken out of the tree, wait in a hidden holding element at the end of the
 // document; it is never counted, searched or written. Handles therefore never point at freed nodes.
 
-#include "XmlNode.h"
+#include "platform/core/XmlNode.h"
 
-#include "XmlDocState.h"
+#include "platform/core/XmlDocState.h"
 
 #include <cstring>
 

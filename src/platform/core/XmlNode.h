@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "Ref.h"
+#include "platform/core/Ref.h"
 
 namespace pugi { struct xml_node_struct; }
 

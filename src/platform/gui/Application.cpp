@@ -1,5 +1,5 @@
-#include "Application.h"
-#include "Thread.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/Thread.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,15 +18,15 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "Control.h"
-#include "DialogTestHook.h"
-#include "GuiPrivate.h"
-#include "Keyboard.h"
-#include "MessageDialog.h"
-#include "MenuBar.h"
-#include "MenuView.h"
-#include "Picture.h"
-#include "Window.h"
+#include "platform/gui/Control.h"
+#include "platform/gui/DialogTestHook.h"
+#include "platform/gui/GuiPrivate.h"
+#include "platform/gui/Keyboard.h"
+#include "platform/gui/MessageDialog.h"
+#include "platform/gui/MenuBar.h"
+#include "platform/gui/MenuView.h"
+#include "platform/gui/Picture.h"
+#include "platform/gui/Window.h"
 #include "platform/core/SpecialFolder.h"
 
 namespace fw {
@@ -34,7 +34,7 @@ namespace fw {
 namespace gui {
 int programCallDepth = 0;
 std::exception_ptr pendingError;
-}  // namespace gui
+} // namespace gui
 
 namespace {
 
@@ -151,7 +151,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 struct Application::Private {
     QPointer<QMainWindow> menuHost;
@@ -454,4 +454,4 @@ void Application::ReportUnhandled(std::exception_ptr error) {
     std::_Exit(1);
 }
 
-}  // namespace fw
+} // namespace fw

@@ -1,12 +1,12 @@
-#include "Canvas.h"
+#include "platform/gui/Canvas.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
-#include "GuiPrivate.h"
-#include "Graphics.h"
-#include "Picture.h"
+#include "platform/gui/GuiPrivate.h"
+#include "platform/gui/Graphics.h"
+#include "platform/gui/Picture.h"
 
 namespace fw {
 

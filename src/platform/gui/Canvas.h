@@ -7,7 +7,7 @@
 
 #include <functional>
 
-#include "Control.h"
+#include "platform/gui/Control.h"
 #include "platform/core/Ref.h"
 
 namespace fw {

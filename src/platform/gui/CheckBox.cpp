@@ -1,8 +1,8 @@
-#include "CheckBox.h"
+#include "platform/gui/CheckBox.h"
 
 #include <QCheckBox>
 
-#include "GuiPrivate.h"
+#include "platform/gui/GuiPrivate.h"
 
 namespace fw {
 
@@ -47,4 +47,4 @@ void CheckBox::ReleaseHandlers() {
     Action = nullptr;
 }
 
-}  // namespace fw
+} // namespace fw

@@ -2,7 +2,7 @@
 // fw::CheckBox: a check box with a caption. Action is raised whenever its value changes, by the user
 // or by code (Value, State), so dependent controls follow values applied from settings.
 
-#include "Control.h"
+#include "platform/gui/Control.h"
 
 class QCheckBox;
 

@@ -1,4 +1,4 @@
-#include "ClickableText.h"
+#include "platform/gui/ClickableText.h"
 
 #include <QEvent>
 #include <QMouseEvent>
@@ -6,7 +6,7 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "GuiPrivate.h"
+#include "platform/gui/GuiPrivate.h"
 
 namespace fw {
 

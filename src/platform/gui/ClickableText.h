@@ -5,7 +5,7 @@
 
 #include <functional>
 
-#include "StyledText.h"
+#include "platform/gui/StyledText.h"
 
 namespace fw {
 

@@ -1,4 +1,4 @@
-#include "Control.h"
+#include "platform/gui/Control.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
@@ -10,9 +10,9 @@
 #include <QUrl>
 #include <QWidget>
 
-#include "Application.h"
-#include "GuiPrivate.h"
-#include "Window.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/GuiPrivate.h"
+#include "platform/gui/Window.h"
 #include "platform/core/FileType.h"
 
 namespace fw {
@@ -75,7 +75,7 @@ private:
 // The smallest size a text is made to fit with, in points.
 constexpr qreal kSmallestPointSize = 7.0;
 
-}  // namespace
+} // namespace
 
 namespace gui {
 
@@ -151,7 +151,7 @@ std::string KeyString(int qtKey, const QString& text) {
     return S(text);
 }
 
-}  // namespace gui
+} // namespace gui
 
 Control::Control() = default;
 
@@ -363,4 +363,4 @@ void Control::RaiseDropObject(const FolderItemRef& item) {
     handler(item);
 }
 
-}  // namespace fw
+} // namespace fw

@@ -1,18 +1,18 @@
-#include "Desktop.h"
+#include "platform/gui/Desktop.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QUrl>
 
-#include "DialogTestHook.h"
-#include "GuiPrivate.h"
+#include "platform/gui/DialogTestHook.h"
+#include "platform/gui/GuiPrivate.h"
 
 namespace fw {
 
 namespace {
 int g_beeps = 0;
 std::string g_lastUrl;
-}  // namespace
+} // namespace
 
 void Beep() {
     ++g_beeps;
@@ -29,4 +29,4 @@ bool ShowURL(const std::string& url) {
 
 std::string LastShownURL() { return g_lastUrl; }
 
-}  // namespace fw
+} // namespace fw

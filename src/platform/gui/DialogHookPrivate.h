@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "DialogTestHook.h"
+#include "platform/gui/DialogTestHook.h"
 
 namespace fw {
 namespace gui {

@@ -1,9 +1,9 @@
-#include "DialogTestHook.h"
+#include "platform/gui/DialogTestHook.h"
 
 #include <deque>
 #include <functional>
 
-#include "DialogHookPrivate.h"
+#include "platform/gui/DialogHookPrivate.h"
 
 namespace fw {
 
@@ -25,7 +25,7 @@ void HookServe() {
     }
 }
 
-}  // namespace gui
+} // namespace gui
 
 void DialogTestHook::Install() {
     auto& h = gui::Hook();
@@ -74,4 +74,4 @@ void DialogTestHook::ClearRecord() { gui::Hook().record.clear(); }
 
 int DialogTestHook::Pending() { return static_cast<int>(gui::Hook().waiting.size()); }
 
-}  // namespace fw
+} // namespace fw

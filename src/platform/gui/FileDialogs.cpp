@@ -1,4 +1,4 @@
-#include "FileDialogs.h"
+#include "platform/gui/FileDialogs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -6,10 +6,10 @@
 #include <QMainWindow>
 #include <QStringList>
 
-#include "Application.h"
-#include "DialogHookPrivate.h"
-#include "GuiPrivate.h"
-#include "Window.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/DialogHookPrivate.h"
+#include "platform/gui/GuiPrivate.h"
+#include "platform/gui/Window.h"
 #include "platform/core/FileType.h"
 
 namespace fw {
@@ -109,7 +109,7 @@ FolderItemRef ShowNow(DialogTestHook::Kind kind, const std::string& prompt, cons
     return item;
 }
 
-}  // namespace
+} // namespace
 
 FolderItemRef SelectFolder(const std::string& prompt) {
     return ShowNow(DialogTestHook::Kind::SelectFolder, prompt, "", "");
@@ -123,4 +123,4 @@ FolderItemRef GetOpenFolderItem(const std::string& fileTypes) {
     return ShowNow(DialogTestHook::Kind::OpenFile, "", fileTypes, "");
 }
 
-}  // namespace fw
+} // namespace fw

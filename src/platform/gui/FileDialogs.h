@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "Task.h"
+#include "platform/gui/Task.h"
 #include "platform/core/FolderItem.h"
 
 namespace fw {

@@ -1,9 +1,9 @@
-#include "Graphics.h"
+#include "platform/gui/Graphics.h"
 
 #include <QImage>
 #include <QPainter>
 
-#include "Picture.h"
+#include "platform/gui/Picture.h"
 
 namespace fw {
 
@@ -52,4 +52,4 @@ void Graphics::ClearRect(int x, int y, int width, int height) {
 }
 
 
-}  // namespace fw
+} // namespace fw

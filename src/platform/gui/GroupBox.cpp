@@ -1,10 +1,10 @@
-#include "GroupBox.h"
+#include "platform/gui/GroupBox.h"
 
 #include <QGroupBox>
 #include <QStyle>
 #include <QStyleOptionGroupBox>
 
-#include "GuiPrivate.h"
+#include "platform/gui/GuiPrivate.h"
 
 namespace fw {
 
@@ -37,4 +37,4 @@ void GroupBox::ChildOrigin(int, int& x, int& y) const {
     y = Top();
 }
 
-}  // namespace fw
+} // namespace fw

@@ -2,7 +2,7 @@
 // fw::GroupBox: a captioned frame that holds other controls; a common drop target for folders
 // (AcceptFileDrop / DropObject of Control).
 
-#include "Control.h"
+#include "platform/gui/Control.h"
 
 class QGroupBox;
 

@@ -1,4 +1,4 @@
-#include "Keyboard.h"
+#include "platform/gui/Keyboard.h"
 
 #include <Qt>
 
@@ -7,7 +7,7 @@ namespace fw {
 namespace {
 int g_key = 0;
 bool g_active = false;
-}  // namespace
+} // namespace
 
 void Keyboard::SetCurrent(int qtKey) {
     g_key = qtKey;
@@ -39,4 +39,4 @@ bool Keyboard::AsyncKeyDown(int macKeyCode) {
 
 bool UserCancelled() { return false; }
 
-}  // namespace fw
+} // namespace fw

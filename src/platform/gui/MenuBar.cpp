@@ -1,15 +1,15 @@
-#include "MenuBar.h"
+#include "platform/gui/MenuBar.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
-#include "Application.h"
-#include "GuiPrivate.h"
-#include "MenuView.h"
-#include "ReadOnlyTextView.h"
-#include "Window.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/GuiPrivate.h"
+#include "platform/gui/MenuView.h"
+#include "platform/gui/ReadOnlyTextView.h"
+#include "platform/gui/Window.h"
 
 namespace fw {
 
@@ -70,7 +70,7 @@ Ref<MenuItem> FindByShortcut(const std::shared_ptr<MenuItem>& item, int key, int
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 MenuBar::MenuBar() { Name = "MenuBar"; }
 
@@ -133,5 +133,5 @@ bool ChooseMenuItem(const std::shared_ptr<MenuItem>& item) {
     return false;
 }
 
-}  // namespace gui
-}  // namespace fw
+} // namespace gui
+} // namespace fw

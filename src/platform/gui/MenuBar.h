@@ -4,7 +4,7 @@
 // each window shows it in its own Qt menu bar, rebuilt from these items; with no window of the
 // program open a small menu-only window stands in for the Mac's window-less menu bar.
 
-#include "MenuItem.h"
+#include "platform/gui/MenuItem.h"
 
 namespace fw {
 

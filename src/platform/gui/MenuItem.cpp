@@ -1,10 +1,10 @@
-#include "MenuItem.h"
+#include "platform/gui/MenuItem.h"
 
 #include <algorithm>
 
-#include "Application.h"
-#include "GuiPrivate.h"
-#include "MenuBar.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/GuiPrivate.h"
+#include "platform/gui/MenuBar.h"
 #include "platform/core/Exceptions.h"
 
 namespace fw {
@@ -103,4 +103,4 @@ bool QuitMenuItem::Event_Action() {
     return true;
 }
 
-}  // namespace fw
+} // namespace fw

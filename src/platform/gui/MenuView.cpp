@@ -1,4 +1,4 @@
-#include "MenuView.h"
+#include "platform/gui/MenuView.h"
 
 #include <QAction>
 #include <QApplication>
@@ -9,10 +9,10 @@
 
 #include <set>
 
-#include "Application.h"
-#include "GuiPrivate.h"
-#include "MenuBar.h"
-#include "MenuItem.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/GuiPrivate.h"
+#include "platform/gui/MenuBar.h"
+#include "platform/gui/MenuItem.h"
 
 namespace fw {
 namespace gui {
@@ -105,7 +105,7 @@ void AddEntry(QMenu* menu, const std::shared_ptr<MenuItem>& child, const std::sh
     });
 }
 
-}  // namespace
+} // namespace
 
 bool ParseShortcut(const std::string& text, int& modifiers, int& key) {
     modifiers = 0;
@@ -241,5 +241,5 @@ void RefreshMenusNow() {
         if (Views().count(v)) v->Rebuild();
 }
 
-}  // namespace gui
-}  // namespace fw
+} // namespace gui
+} // namespace fw

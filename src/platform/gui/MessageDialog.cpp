@@ -1,4 +1,4 @@
-#include "MessageDialog.h"
+#include "platform/gui/MessageDialog.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -8,10 +8,10 @@
 
 #include <memory>
 
-#include "Application.h"
-#include "DialogHookPrivate.h"
-#include "GuiPrivate.h"
-#include "Window.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/DialogHookPrivate.h"
+#include "platform/gui/GuiPrivate.h"
+#include "platform/gui/Window.h"
 
 namespace fw {
 
@@ -38,7 +38,7 @@ QMessageBox::Icon QtIcon(int icon) {
     }
 }
 
-}  // namespace
+} // namespace
 
 MessageDialog::MessageDialog()
     : ActionButton(std::make_shared<MessageDialogButton>()),
@@ -160,7 +160,7 @@ QMessageBox* NewMsgBox(const std::string& text) {
     box->setTextFormat(Qt::PlainText);
     return box;
 }
-}  // namespace
+} // namespace
 
 void MsgBox(const std::string& text) {
     if (RecordedMsgBox(text, false)) return;
@@ -184,4 +184,4 @@ AsyncResult<bool> MsgBoxAsync(const std::string& text) {
     return result;
 }
 
-}  // namespace fw
+} // namespace fw

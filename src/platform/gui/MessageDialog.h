@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "MessageDialogButton.h"
-#include "Task.h"
+#include "platform/gui/MessageDialogButton.h"
+#include "platform/gui/Task.h"
 #include "platform/core/Ref.h"
 
 namespace fw {

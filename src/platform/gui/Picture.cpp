@@ -1,10 +1,10 @@
-#include "Picture.h"
+#include "platform/gui/Picture.h"
 
 #include <QByteArray>
 #include <QImage>
 
-#include "Graphics.h"
-#include "GuiPrivate.h"
+#include "platform/gui/Graphics.h"
+#include "platform/gui/GuiPrivate.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/TextInputStream.h"
 
@@ -92,4 +92,4 @@ uint32_t Picture::PixelARGB(int x, int y) const {
     return static_cast<uint32_t>(p);
 }
 
-}  // namespace fw
+} // namespace fw

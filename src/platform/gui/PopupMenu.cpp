@@ -1,11 +1,11 @@
-#include "PopupMenu.h"
+#include "platform/gui/PopupMenu.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
-#include "GuiPrivate.h"
+#include "platform/gui/GuiPrivate.h"
 #include "platform/core/Exceptions.h"
 
 namespace fw {
@@ -31,7 +31,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 QWidget* PopupMenu::CreateWidget(QWidget* parent) {
     combo_ = new PopupWidget(parent);
@@ -149,4 +149,4 @@ void PopupMenu::ReleaseHandlers() {
     Change = nullptr;
 }
 
-}  // namespace fw
+} // namespace fw

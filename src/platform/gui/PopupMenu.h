@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Control.h"
+#include "platform/gui/Control.h"
 
 class QComboBox;
 

@@ -1,4 +1,4 @@
-#include "ProgressWheel.h"
+#include "platform/gui/ProgressWheel.h"
 
 #include <QProgressBar>
 
@@ -12,4 +12,4 @@ QWidget* ProgressWheel::CreateWidget(QWidget* parent) {
     return bar;
 }
 
-}  // namespace fw
+} // namespace fw

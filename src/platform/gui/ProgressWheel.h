@@ -1,7 +1,7 @@
 #pragma once
 // fw::ProgressWheel: a small busy indicator, shown while its Visible flag is on.
 
-#include "Control.h"
+#include "platform/gui/Control.h"
 
 namespace fw {
 

@@ -1,10 +1,10 @@
-#include "PushButton.h"
+#include "platform/gui/PushButton.h"
 
 #include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 
-#include "GuiPrivate.h"
+#include "platform/gui/GuiPrivate.h"
 
 namespace fw {
 
@@ -53,4 +53,4 @@ void PushButton::ReleaseHandlers() {
     Action = nullptr;
 }
 
-}  // namespace fw
+} // namespace fw

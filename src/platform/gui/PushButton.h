@@ -1,7 +1,7 @@
 #pragma once
 // fw::PushButton: a button that raises Action when pressed.
 
-#include "Control.h"
+#include "platform/gui/Control.h"
 
 class QPushButton;
 

@@ -1,9 +1,9 @@
-#include "RadioButton.h"
+#include "platform/gui/RadioButton.h"
 
 #include <QRadioButton>
 
-#include "GuiPrivate.h"
-#include "Window.h"
+#include "platform/gui/GuiPrivate.h"
+#include "platform/gui/Window.h"
 
 namespace fw {
 
@@ -21,7 +21,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 QWidget* RadioButton::CreateWidget(QWidget* parent) {
     button_ = new FwRadio(gui::Q(caption_), parent);
@@ -79,4 +79,4 @@ void RadioButton::ReleaseHandlers() {
     Action = nullptr;
 }
 
-}  // namespace fw
+} // namespace fw

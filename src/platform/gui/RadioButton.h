@@ -3,7 +3,7 @@
 // one on turns the others of its group off; code can also switch the one that is on off, leaving none
 // on. Action is raised on every change of Value, by the user or by code.
 
-#include "Control.h"
+#include "platform/gui/Control.h"
 
 class QRadioButton;
 

@@ -1,4 +1,4 @@
-#include "ReadOnlyTextView.h"
+#include "platform/gui/ReadOnlyTextView.h"
 
 #include <QApplication>
 #include <QClipboard>

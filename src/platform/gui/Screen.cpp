@@ -1,4 +1,4 @@
-#include "Screen.h"
+#include "platform/gui/Screen.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -23,4 +23,4 @@ Screen::Screen(int index) {
 
 int Screen::Count() { return static_cast<int>(QGuiApplication::screens().size()); }
 
-}  // namespace fw
+} // namespace fw

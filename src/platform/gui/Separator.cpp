@@ -1,4 +1,4 @@
-#include "Separator.h"
+#include "platform/gui/Separator.h"
 
 #include <QFrame>
 
@@ -12,4 +12,4 @@ QWidget* Separator::CreateWidget(QWidget* parent) {
     return line;
 }
 
-}  // namespace fw
+} // namespace fw

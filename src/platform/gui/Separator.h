@@ -1,7 +1,7 @@
 #pragma once
 // fw::Separator: a thin line between areas of a window.
 
-#include "Control.h"
+#include "platform/gui/Control.h"
 
 namespace fw {
 

@@ -1,8 +1,8 @@
-#include "StaticText.h"
+#include "platform/gui/StaticText.h"
 
 #include <QLabel>
 
-#include "GuiPrivate.h"
+#include "platform/gui/GuiPrivate.h"
 
 namespace fw {
 
@@ -29,7 +29,7 @@ QString WithBreaks(const QString& text) {
     return out;
 }
 
-}  // namespace
+} // namespace
 
 QWidget* StaticText::CreateWidget(QWidget* parent) {
     label_ = new QLabel(parent);
@@ -99,4 +99,4 @@ void StaticText::setMultiline(bool value) {
     Refresh();
 }
 
-}  // namespace fw
+} // namespace fw

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "Control.h"
+#include "platform/gui/Control.h"
 
 class QLabel;
 

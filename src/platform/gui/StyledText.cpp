@@ -1,4 +1,4 @@
-#include "StyledText.h"
+#include "platform/gui/StyledText.h"
 
 #include <QFont>
 #include <QWidget>

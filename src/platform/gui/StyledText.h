@@ -2,7 +2,7 @@
 // fw::StyledText: a StaticText with the text style of the framework's labels: text size in points
 // (0: the system's size), bold, italic and underline. Owned by its window, like every control.
 
-#include "StaticText.h"
+#include "platform/gui/StaticText.h"
 
 namespace fw {
 

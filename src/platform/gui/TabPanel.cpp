@@ -1,4 +1,4 @@
-#include "TabPanel.h"
+#include "platform/gui/TabPanel.h"
 
 #include <QResizeEvent>
 #include <QStyle>
@@ -6,8 +6,8 @@
 #include <QTabBar>
 #include <QWidget>
 
-#include "GuiPrivate.h"
-#include "Window.h"
+#include "platform/gui/GuiPrivate.h"
+#include "platform/gui/Window.h"
 #include "platform/core/Exceptions.h"
 
 namespace fw {
@@ -30,7 +30,7 @@ private:
     std::function<void()> relayout_;
 };
 
-}  // namespace
+} // namespace
 
 QWidget* TabPanel::CreateWidget(QWidget* parent) {
     std::weak_ptr<Control> weak = weak_from_this();
@@ -167,4 +167,4 @@ void TabPanel::ReleaseHandlers() {
     Change = nullptr;
 }
 
-}  // namespace fw
+} // namespace fw

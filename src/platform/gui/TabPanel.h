@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "Control.h"
+#include "platform/gui/Control.h"
 
 class QTabBar;
 

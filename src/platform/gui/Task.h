@@ -37,7 +37,7 @@ void WaitCurrent(std::coroutine_handle<> h);        // parks the running thread 
 std::weak_ptr<Thread> CurrentThreadRef();
 void Wake(const std::weak_ptr<Thread>& thread, std::coroutine_handle<> h);
 
-}  // namespace detail
+} // namespace detail
 
 class Task {
 public:
@@ -154,4 +154,4 @@ private:
     std::shared_ptr<State> s_;
 };
 
-}  // namespace fw
+} // namespace fw

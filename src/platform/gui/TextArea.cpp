@@ -1,4 +1,4 @@
-#include "TextArea.h"
+#include "platform/gui/TextArea.h"
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -6,8 +6,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 
-#include "GuiPrivate.h"
-#include "ReadOnlyTextView.h"
+#include "platform/gui/GuiPrivate.h"
+#include "platform/gui/ReadOnlyTextView.h"
 
 namespace fw {
 
@@ -31,7 +31,7 @@ struct ChangingScope {
     ChangingScope& operator=(const ChangingScope&) = delete;
 };
 
-}  // namespace
+} // namespace
 
 TextArea::~TextArea() {
     if (view_) view_->setSource(nullptr);   // the view may outlive the text it reads
@@ -196,4 +196,4 @@ void TextArea::ReleaseHandlers() {
     TextChange = nullptr;
 }
 
-}  // namespace fw
+} // namespace fw

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "Control.h"
+#include "platform/gui/Control.h"
 
 class QPlainTextEdit;
 

@@ -1,11 +1,11 @@
-#include "TextField.h"
+#include "platform/gui/TextField.h"
 
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-#include "GuiPrivate.h"
+#include "platform/gui/GuiPrivate.h"
 
 namespace fw {
 
@@ -35,7 +35,7 @@ private:
     QRegularExpressionValidator mask_;
 };
 
-}  // namespace
+} // namespace
 
 QWidget* TextField::CreateWidget(QWidget* parent) {
     edit_ = new QLineEdit(parent);
@@ -158,4 +158,4 @@ void TextField::ReleaseHandlers() {
     TextChange = nullptr;
 }
 
-}  // namespace fw
+} // namespace fw

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "Control.h"
+#include "platform/gui/Control.h"
 
 class QLineEdit;
 class QValidator;

@@ -1,4 +1,4 @@
-#include "Thread.h"
+#include "platform/gui/Thread.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -9,8 +9,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "Application.h"
-#include "GuiPrivate.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/GuiPrivate.h"
 #include "platform/core/Runtime.h"
 
 namespace fw {
@@ -29,7 +29,7 @@ std::unordered_set<Thread*>& LiveThreads() {
     static std::unordered_set<Thread*> live;
     return live;
 }
-}  // namespace
+} // namespace
 
 void Schedule(std::coroutine_handle<> h) noexcept { g_next = h; }
 
@@ -81,7 +81,7 @@ void SetSlice(int micros, int every) {
     g_checkEvery = every < 1 ? 1 : every;
 }
 
-}  // namespace detail
+} // namespace detail
 
 Thread::Thread() {
     detail::LiveThreads().insert(this);
@@ -209,4 +209,4 @@ bool WaitForThread(const std::shared_ptr<Thread>& thread, int timeoutMs) {
     return true;
 }
 
-}  // namespace fw
+} // namespace fw

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "Task.h"
+#include "platform/gui/Task.h"
 
 namespace fw {
 
@@ -64,4 +64,4 @@ private:
 // True when it finished or was suspended.
 bool WaitForThread(const std::shared_ptr<Thread>& thread, int timeoutMs = 10000);
 
-}  // namespace fw
+} // namespace fw

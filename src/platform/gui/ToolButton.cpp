@@ -1,12 +1,12 @@
-#include "ToolButton.h"
+#include "platform/gui/ToolButton.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 
-#include "GuiPrivate.h"
-#include "Toolbar.h"
+#include "platform/gui/GuiPrivate.h"
+#include "platform/gui/Toolbar.h"
 
 namespace fw {
 
@@ -68,4 +68,4 @@ void ToolButton::setHelpTag(const std::string& text) {
     Sync();
 }
 
-}  // namespace fw
+} // namespace fw

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "Picture.h"
+#include "platform/gui/Picture.h"
 #include "platform/core/Ref.h"
 
 class QAction;

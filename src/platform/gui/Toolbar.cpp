@@ -1,4 +1,4 @@
-#include "Toolbar.h"
+#include "platform/gui/Toolbar.h"
 
 #include <QAction>
 #include <QShowEvent>
@@ -6,7 +6,7 @@
 #include <QToolBar>
 #include <QWidget>
 
-#include "GuiPrivate.h"
+#include "platform/gui/GuiPrivate.h"
 #include "platform/core/Exceptions.h"
 
 namespace fw {
@@ -28,7 +28,7 @@ private:
     std::function<void()> onShow_;
 };
 
-}  // namespace
+} // namespace
 
 QWidget* Toolbar::CreateWidget(QWidget* parent) {
     std::weak_ptr<Control> weak = weak_from_this();
@@ -122,4 +122,4 @@ void Toolbar::ReleaseHandlers() {
     Action = nullptr;
 }
 
-}  // namespace fw
+} // namespace fw

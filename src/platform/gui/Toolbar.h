@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "Control.h"
-#include "ToolButton.h"
+#include "platform/gui/Control.h"
+#include "platform/gui/ToolButton.h"
 
 class QToolBar;
 

@@ -1,10 +1,10 @@
-#include "UpDownArrows.h"
+#include "platform/gui/UpDownArrows.h"
 
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "GuiPrivate.h"
+#include "platform/gui/GuiPrivate.h"
 
 namespace fw {
 
@@ -53,4 +53,4 @@ void UpDownArrows::ReleaseHandlers() {
     Down = nullptr;
 }
 
-}  // namespace fw
+} // namespace fw

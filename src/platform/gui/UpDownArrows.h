@@ -1,7 +1,7 @@
 #pragma once
 // fw::UpDownArrows: a pair of small arrow buttons raising Up and Down; never takes the keyboard focus.
 
-#include "Control.h"
+#include "platform/gui/Control.h"
 
 namespace fw {
 

@@ -1,4 +1,4 @@
-#include "Window.h"
+#include "platform/gui/Window.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,11 +13,11 @@
 
 #include <algorithm>
 
-#include "Application.h"
-#include "GuiPrivate.h"
-#include "MenuBar.h"
-#include "MenuView.h"
-#include "Toolbar.h"
+#include "platform/gui/Application.h"
+#include "platform/gui/GuiPrivate.h"
+#include "platform/gui/MenuBar.h"
+#include "platform/gui/MenuView.h"
+#include "platform/gui/Toolbar.h"
 #include "platform/core/Runtime.h"
 
 namespace fw {
@@ -83,14 +83,14 @@ private:
     fw::Window* owner_;
 };
 
-}  // namespace
+} // namespace
 
 namespace {
 std::map<const fw::Window*, std::unique_ptr<gui::MenuView>>& MenuViews() {
     static std::map<const fw::Window*, std::unique_ptr<gui::MenuView>> views;
     return views;
 }
-}  // namespace
+} // namespace
 
 Window::Window() {
     Runtime::Track(this);   // the run-time statistics list every window under its own class
@@ -398,4 +398,4 @@ void Window::RaiseKeyDown(const std::string& key, bool& consumed) {
     consumed = Event_KeyDown(key);
 }
 
-}  // namespace fw
+} // namespace fw

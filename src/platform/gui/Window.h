@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "Control.h"
+#include "platform/gui/Control.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Ref.h"
 

@@ -1,4 +1,4 @@
-#include "HelpContents.h"
+#include "platform/help/HelpContents.h"
 
 #include <pugixml.hpp>
 

@@ -1,6 +1,6 @@
-#include "HelpEngine.h"
+#include "platform/help/HelpEngine.h"
 
-#include "HelpViewer.h"
+#include "platform/help/HelpViewer.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/MessageDialog.h"

@@ -1,4 +1,4 @@
-#include "HelpViewer.h"
+#include "platform/help/HelpViewer.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -25,7 +25,7 @@
 #include <functional>
 #include <initializer_list>
 
-#include "HelpBrowser.h"
+#include "platform/help/HelpBrowser.h"
 #include "platform/gui/Control.h"
 #include "platform/gui/Picture.h"
 

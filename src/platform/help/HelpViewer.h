@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "HelpContents.h"
-#include "HelpEngine.h"
+#include "platform/help/HelpContents.h"
+#include "platform/help/HelpEngine.h"
 #include "platform/gui/Window.h"
 
 namespace fw {

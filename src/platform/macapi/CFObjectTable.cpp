@@ -1,4 +1,4 @@
-#include "CFObjectTable.h"
+#include "platform/macapi/CFObjectTable.h"
 
 namespace macapi {
 

@@ -1,4 +1,4 @@
-#include "Catalog.h"
+#include "platform/macapi/Catalog.h"
 
 #include <fcntl.h>
 #include <limits.h>
@@ -11,7 +11,7 @@
 #include <cerrno>
 #include <vector>
 
-#include "PathAt.h"
+#include "platform/core/PathAt.h"
 
 namespace macapi {
 

@@ -31,8 +31,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "MacTypes.h"
-#include "VolumeList.h"
+#include "platform/macapi/MacTypes.h"
+#include "platform/macapi/VolumeList.h"
 
 namespace macapi {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "Catalog.h"
-#include "MemoryBlock.h"
+#include "platform/macapi/Catalog.h"
+#include "platform/core/MemoryBlock.h"
 
 using namespace macapi;
 

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string>
 
-#include "CFObjectTable.h"
-#include "Catalog.h"
-#include "PackageTest.h"
+#include "platform/macapi/CFObjectTable.h"
+#include "platform/macapi/Catalog.h"
+#include "platform/macapi/PackageTest.h"
 
 using namespace macapi;
 

@@ -1,6 +1,6 @@
-#include "PackageTest.h"
+#include "platform/macapi/PackageTest.h"
 
-#include "MacTypes.h"
+#include "platform/macapi/MacTypes.h"
 
 namespace macapi {
 

@@ -1,4 +1,4 @@
-#include "VolumeList.h"
+#include "platform/macapi/VolumeList.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

@@ -1,6 +1,6 @@
 // Base64, Date, file types, localized texts and special folders.
 
-#include "TestMain.h"
+#include "support/TestMain.h"
 
 #include "platform/core/Base64.h"
 #include "platform/core/Date.h"

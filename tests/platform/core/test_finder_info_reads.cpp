@@ -3,7 +3,7 @@
 // through the test switch); both give the same codes and flags, a link's own attribute is read (never
 // its target's), and items made from a path read by path.
 
-#include "TestMain.h"
+#include "support/TestMain.h"
 
 #include "platform/core/FolderItem.h"
 

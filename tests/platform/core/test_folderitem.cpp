@@ -1,7 +1,7 @@
 // FolderItem against a fixture tree with odd names, links of every kind, an unreadable folder, Finder info
 // and an empty file; the save-information record and its strict resolution; deep trees.
 
-#include "TestMain.h"
+#include "support/TestMain.h"
 
 #include "platform/core/Base64.h"
 #include "platform/core/FolderItem.h"

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "TestMain.h"
+#include "support/TestMain.h"
 #include "platform/core/MemoryBlock.h"
 
 using fw::MemoryBlock;

@@ -2,7 +2,7 @@
 // every pattern of the database turned into names, names sharing a cache key, and the lowering fact
 // the key relies on.
 
-#include "TestMain.h"
+#include "support/TestMain.h"
 
 #include "platform/core/FolderItem.h"
 #include "platform/core/MimeTypeCache.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "TestMain.h"
+#include "support/TestMain.h"
 #include "platform/core/Runtime.h"
 
 namespace probes {

@@ -9,8 +9,8 @@
 #include <set>
 #include <thread>
 
-#include "MacFixture.h"
-#include "TestMain.h"
+#include "support/MacFixture.h"
+#include "support/TestMain.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/System.h"
 

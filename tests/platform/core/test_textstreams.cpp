@@ -3,7 +3,7 @@
 // never replacing what is not a regular file, the file-size limit, permissions, buffering, append, and
 // reading whole files and lines, regular files only and without waiting.
 
-#include "TestMain.h"
+#include "support/TestMain.h"
 
 #include "platform/core/EndOfLine.h"
 #include "platform/core/FolderItem.h"

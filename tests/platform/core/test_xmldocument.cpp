@@ -2,8 +2,8 @@
 // that a strict parser accepts, the written form, malformed input, external entities, and node handles
 // that stay valid through moves, removals and reloads.
 
-#include "StrictXml.h"
-#include "TestMain.h"
+#include "support/StrictXml.h"
+#include "support/TestMain.h"
 
 #include "platform/core/XmlDocument.h"
 #include "platform/core/XmlNode.h"

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "TestMain.h"
+#include "support/TestMain.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/DialogTestHook.h"
@@ -65,7 +65,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 class TestGuiApp : public QObject {
     Q_OBJECT

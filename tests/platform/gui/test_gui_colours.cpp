@@ -17,7 +17,7 @@
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ClickableText.h"
 #include "platform/gui/GroupBox.h"
-#include "GuiTestMain.h"
+#include "support/GuiTestMain.h"
 #include "platform/gui/PopupMenu.h"
 #include "platform/gui/PushButton.h"
 #include "platform/gui/RadioButton.h"
@@ -149,7 +149,7 @@ std::function<void(bool)> TextSetter(const Ref<Control>& c) {
     return nullptr;
 }
 
-}  // namespace
+} // namespace
 
 class TestGuiColours : public QObject {
     Q_OBJECT

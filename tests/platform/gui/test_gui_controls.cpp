@@ -20,10 +20,10 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "GuiTestWindows.h"
+#include "support/GuiTestWindows.h"
 #include "platform/core/FileType.h"
 #include "platform/gui/Application.h"
-#include "GuiTestMain.h"
+#include "support/GuiTestMain.h"
 #include "platform/gui/ReadOnlyTextView.h"
 
 using namespace fw;
@@ -49,7 +49,7 @@ bool DropOn(QWidget* target, const QStringList& paths) {
     return drop.isAccepted();
 }
 
-}  // namespace
+} // namespace
 
 class TestGuiControls : public QObject {
     Q_OBJECT

@@ -10,7 +10,7 @@
 #include "platform/gui/Desktop.h"
 #include "platform/gui/DialogTestHook.h"
 #include "platform/gui/FileDialogs.h"
-#include "GuiTestMain.h"
+#include "support/GuiTestMain.h"
 #include "platform/gui/MessageDialog.h"
 #include "platform/gui/Screen.h"
 #include "platform/gui/Window.h"
@@ -42,7 +42,7 @@ Ref<MessageDialog> SaveQuestion() {
     return d;
 }
 
-}  // namespace
+} // namespace
 
 class TestGuiDialogs : public QObject {
     Q_OBJECT

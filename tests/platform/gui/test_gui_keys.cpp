@@ -7,7 +7,7 @@
 
 #include "platform/gui/Application.h"
 #include "platform/gui/CheckBox.h"
-#include "GuiTestMain.h"
+#include "support/GuiTestMain.h"
 #include "platform/gui/Keyboard.h"
 #include "platform/gui/PopupMenu.h"
 #include "platform/gui/TextArea.h"
@@ -64,7 +64,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 class TestGuiKeys : public QObject {
     Q_OBJECT

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-#include "GuiTestMain.h"
+#include "support/GuiTestMain.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/DialogTestHook.h"
 #include "platform/gui/Keyboard.h"
@@ -43,7 +43,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 class TestGuiKeysFallback : public QObject {
     Q_OBJECT

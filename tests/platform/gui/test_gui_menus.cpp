@@ -9,7 +9,7 @@
 #include <QtTest>
 
 #include "platform/gui/Application.h"
-#include "GuiTestMain.h"
+#include "support/GuiTestMain.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/TextField.h"
@@ -125,7 +125,7 @@ QStringList Titles(QMenuBar* bar) {
     return t;
 }
 
-}  // namespace
+} // namespace
 
 class TestGuiMenus : public QObject {
     Q_OBJECT

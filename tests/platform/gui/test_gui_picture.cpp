@@ -5,7 +5,7 @@
 #include <QtTest>
 
 #include "platform/gui/Graphics.h"
-#include "GuiTestMain.h"
+#include "support/GuiTestMain.h"
 #include "platform/gui/Picture.h"
 #include "platform/gui/ToolButton.h"
 
@@ -14,7 +14,7 @@ using namespace fw;
 namespace {
 uint32_t Alpha(uint32_t argb) { return argb >> 24; }
 uint32_t Rgb(uint32_t argb) { return argb & 0xffffff; }
-}  // namespace
+} // namespace
 
 class TestGuiPicture : public QObject {
     Q_OBJECT

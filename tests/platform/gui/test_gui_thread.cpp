@@ -10,7 +10,7 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/DialogTestHook.h"
-#include "GuiTestMain.h"
+#include "support/GuiTestMain.h"
 #include "platform/gui/MessageDialog.h"
 #include "platform/gui/Thread.h"
 #include "platform/gui/Window.h"
@@ -169,7 +169,7 @@ public:
     }
 };
 
-}  // namespace
+} // namespace
 
 class TestGuiThread : public QObject {
     Q_OBJECT

@@ -7,7 +7,7 @@
 
 #include "platform/gui/Application.h"
 #include "platform/gui/CheckBox.h"
-#include "GuiTestMain.h"
+#include "support/GuiTestMain.h"
 #include "platform/gui/TextArea.h"
 #include "platform/gui/Window.h"
 
@@ -103,7 +103,7 @@ void CloseAll() {
     }
 }
 
-}  // namespace
+} // namespace
 
 class TestGuiWindow : public QObject {
     Q_OBJECT

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "MacFixture.h"
-#include "TestMain.h"
+#include "support/MacFixture.h"
+#include "support/TestMain.h"
 #include "platform/core/MemoryBlock.h"
 #include "platform/core/System.h"
 
