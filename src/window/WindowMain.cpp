@@ -63,6 +63,7 @@ struct PropertyBox {
     const char* name;
     bool inDefault;
 };
+// clang-format off
 const PropertyBox kPropertyBoxes[] = {
     {"CO_DP_CommentCheck", false},         {"CO_DP_CreationDateCheck", false},
     {"CO_DP_CreatorCodeCheck", true},      {"CO_DP_DisplayedNameCheck", false},
@@ -75,6 +76,7 @@ const PropertyBox kPropertyBoxes[] = {
     {"CO_DP_StationeryCheck", false},      {"CO_DP_TypeCheck", false},
     {"CO_DP_TypeCodeCheck", true},         {"CO_DP_VisibleCheck", false},
 };
+// clang-format on
 
 const char kNeedBothLocations[] = "Please make sure that both a start location and a save location have been selected.";
 

@@ -230,12 +230,14 @@ private slots:
     void startChecksReportAndLeaveNoWindow_data() {
         QTest::addColumn<QString>("remove");
         QTest::addColumn<QString>("message");
+        // clang-format off
         QTest::newRow("no help folder") << "" << "The help folder \"Help\" could not be found. Please keep it in "
                                                  "the same folder as the application.";
         QTest::newRow("no contents") << "uhtoc.xml"
                                      << "The help contents file \"uhtoc.xml\" is missing from the help folder.";
         QTest::newRow("no index") << "uhindex.xml"
                                   << "The help index file \"uhindex.xml\" is missing from the help folder.";
+        // clang-format on
     }
     void startChecksReportAndLeaveNoWindow() {
         QFETCH(QString, remove);
@@ -327,11 +329,13 @@ private slots:
 
     void aMalformedOrForeignFileReadsAsNothing_data() {
         QTest::addColumn<QByteArray>("text");
+        // clang-format off
         QTest::newRow("not XML") << QByteArray("<contents><page");
         QTest::newRow("another root") << QByteArray("<index><entry term='a' page='b.html'/></index>");
         QTest::newRow("external entity") << QByteArray(
             "<?xml version='1.0'?><!DOCTYPE contents [<!ENTITY x SYSTEM 'file:///etc/passwd'>]>"
             "<contents><page title='&x;' page='a.html'/></contents>");
+        // clang-format on
     }
     void aMalformedOrForeignFileReadsAsNothing() {
         QFETCH(QByteArray, text);
@@ -385,6 +389,7 @@ private slots:
 
     void nothingOutsideTheFolderIsShown_data() {
         QTest::addColumn<QString>("link");
+        // clang-format off
         QTest::newRow("parent folder") << "../outside.html";
         QTest::newRow("absolute file address") << "file://" + appFolder_.path() + "/outside.html";
         QTest::newRow("system file") << "file:///etc/hostname";
@@ -394,6 +399,7 @@ private slots:
         QTest::newRow("web address") << "http://example.com/";
         QTest::newRow("mail address") << "mailto:someone@example.com";
         QTest::newRow("missing page") << "Nowhere.html";
+        // clang-format on
     }
     void nothingOutsideTheFolderIsShown() {
         QFETCH(QString, link);
@@ -427,6 +433,7 @@ private slots:
         auto sheet = [](const char* href) {
             return QByteArray("<link rel=\"stylesheet\" type=\"text/css\" href=\"") + href + "\">";
         };
+        // clang-format off
         QTest::newRow("image inside the help folder") << QByteArray() << QByteArray("<p><img src=\"green.png\"></p>") << true;
         QTest::newRow("style sheet inside the help folder") << sheet("green.css") << text << true;
         QTest::newRow("image in the parent folder") << QByteArray() << QByteArray("<p><img src=\"../red.png\"></p>") << false;
@@ -449,6 +456,7 @@ private slots:
         QTest::newRow("style sheet in the parent folder") << sheet("../red.css") << text << false;
         QTest::newRow("style sheet through a link out of the folder") << sheet("linked.css") << text << false;
         QTest::newRow("style sheet imported from outside") << sheet("imports.css") << text << false;
+        // clang-format on
     }
     void nothingFromOutsideTheFolderIsRendered() {
         QFETCH(QByteArray, head);

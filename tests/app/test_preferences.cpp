@@ -199,6 +199,7 @@ private slots:
         auto row = [&](const char* name, const std::string& body, bool q, bool d, bool o, int n) {
             QTest::newRow(name) << QString::fromStdString(body) << q << d << o << n;
         };
+        // clang-format off
         row("complete", std::string("<preferences><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"
             "<on_drag_and_drop_only>False</on_drag_and_drop_only><open_most_recent>False</open_most_recent>") + items + "</preferences>",
             true, false, false, 2);
@@ -214,6 +215,7 @@ private slots:
             std::string("<preferences><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"
             "<on_drag_and_drop_only>False</on_drag_and_drop_only>") + items + "</preferences>",
             true, false, true, 0);
+        // clang-format on
         row("no recent_items", "<preferences><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"
             "<on_drag_and_drop_only>False</on_drag_and_drop_only><open_most_recent>False</open_most_recent></preferences>",
             true, false, false, 0);

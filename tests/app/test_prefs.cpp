@@ -110,6 +110,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QRect>("frame");
+        // clang-format off
         QTest::newRow("save") << "PrefsSaveSettings" << "PushButton" << "Save" << QRect(20, 14, 80, 20);
         QTest::newRow("save label") << "PrefsSaveSettingsLabel" << "StaticText"
                                     << "Save front window's settings as default" << QRect(112, 14, 268, 20);
@@ -122,6 +123,7 @@ private slots:
                                    << "on drag and drop only" << QRect(40, 160, 320, 20);
         QTest::newRow("most recent") << "OpenMostRecentFlag" << "CheckBox" << "Open most recent project on startup"
                                      << QRect(20, 110, 360, 20);
+        // clang-format on
     }
     void controls() {
         QFETCH(QString, name);
@@ -146,10 +148,12 @@ private slots:
         QTest::addColumn<bool>("mostRecent");
         QTest::addColumn<bool>("quit");
         QTest::addColumn<bool>("dropOnly");
+        // clang-format off
         QTest::newRow("all off") << false << false << false;
         QTest::newRow("all on") << true << true << true;
         QTest::newRow("quit only") << false << true << false;
         QTest::newRow("drop only without quit") << true << false << true;
+        // clang-format on
     }
     void opensShowingSwitchesAndSavesNothing() {
         QFETCH(bool, mostRecent);

@@ -155,12 +155,14 @@ private slots:
         const std::string log = StatusLog(w);
         const size_t lastLine = log.rfind('\n', log.size() - 2) + 1;
         QCOMPARE(w->StatusBarText()->Text(), log.substr(lastLine, log.size() - lastLine - 1));
+        // clang-format off
         QCOMPARE(ReadWhole(save.Path("catalog.txt")),
                  HeaderText(tree.Root()) + "\n3 files and folders cataloged\n"
                                            "Name\tPath\tSize\tCreator Code\tType Code\t\n"
                                            "b\t" + tree.Path("b") + "\t2\t****\t****\t\n"
                                            "sub\t" + tree.Path("sub/") + "\t0\t****\t****\t\n"
                                            "a\t" + tree.Path("sub/a") + "\t1\t****\t****\t\n");
+        // clang-format on
         QCOMPARE(fw::DialogTestHook::Record().size(), size_t(0));
     }
 
@@ -314,9 +316,11 @@ private slots:
         QVERIFY(run->Finished());
         const std::string line = "File NilObjectException: a.txt, " + tree.Path("a.txt") + ", 1, ****, ****, \n";
         QCOMPARE(WithoutElapsed(StatusLog(w)), CompleteLog(tree.Root(), 2, line));
+        // clang-format off
         QCOMPARE(ReadWhole(save.Path("catalog.txt")), "Name\tPath\tSize\tCreator Code\tType Code\t\n"
                                                       "a.txt\t" + tree.Path("a.txt") + "\t1\t****\t****\t\n"
                                                       "c.txt\t" + tree.Path("c.txt") + "\t3\t****\t****\t\n");
+        // clang-format on
     }
 
     void linksLeadingBackAreRecordedButNotWalkedAgain() {
@@ -339,6 +343,7 @@ private slots:
         const std::string rootName = QFileInfo(QString::fromStdString(tree.Root().substr(0, tree.Root().size() - 1)))
                                          .fileName()
                                          .toStdString();
+        // clang-format off
         QCOMPARE(ReadWhole(save.Path("catalog.txt")),
                  "Name\tPath\t\n"
                  "A\t" + tree.Path("A/") + "\t\n"
@@ -349,6 +354,7 @@ private slots:
                  rootName + "\t" + tree.Root() + "\t\n"
                  "B\t" + tree.Path("B/") + "\t\n"
                  "f\t" + tree.Path("B/f") + "\t\n");
+        // clang-format on
         const std::string walkLines = CatalogerObj::FolderLoopLine(tree.Path("A/"), tree.Path("A/")) + "\n" +
                                       CatalogerObj::FolderLoopLine(tree.Root(), tree.Root()) + "\n";
         QCOMPARE(WithoutElapsed(StatusLog(w)), CompleteLog(tree.Root(), 8, walkLines));
@@ -357,6 +363,7 @@ private slots:
         s.CO_01_ResolveAliases = false;
         s.CO_DP_Size = true;
         RunToEnd(w);
+        // clang-format off
         QCOMPARE(ReadWhole(save.Path("catalog.txt")),
                  "Name\tPath\tSize\t\n"
                  "A\t" + tree.Path("A/") + "\t0\t\n"
@@ -366,6 +373,7 @@ private slots:
                  "up\t" + tree.Path("A/up") + "\t" + std::to_string(tree.Root().size()) + "\t\n"
                  "B\t" + tree.Path("B/") + "\t0\t\n"
                  "f\t" + tree.Path("B/f") + "\t1\t\n");
+        // clang-format on
     }
 
     void unreadableFolderGivesOneLineAndTheRunGoesOn() {
@@ -386,9 +394,11 @@ private slots:
         const std::string prefix = "Cataloging files.\nFolder could not be read: " + tree.Path("closed/") + " (";
         QVERIFY2(log.find(prefix) != std::string::npos, log.c_str());
         QVERIFY(log.find(std::strerror(EACCES)) != std::string::npos);
+        // clang-format off
         QCOMPARE(ReadWhole(save.Path("catalog.txt")), "Name\tPath\tSize\tCreator Code\tType Code\t\n"
                                                       "closed\t" + tree.Path("closed/") + "\t0\t****\t****\t\n"
                                                       "open.txt\t" + tree.Path("open.txt") + "\t1\t****\t****\t\n");
+        // clang-format on
     }
 
     void packageTestOnAFolderThatHasGone() {

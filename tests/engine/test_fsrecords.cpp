@@ -70,6 +70,7 @@ private slots:
     // Conversions to and from the framework's item give back the same item.
     void roundTrips_data() {
         QTest::addColumn<QByteArray>("relative");  // "" : the temporary folder itself
+        // clang-format off
         QTest::newRow("folder") << QByteArray("a");
         QTest::newRow("nested folder") << QByteArray("a/b");
         QTest::newRow("file") << QByteArray("a/file.txt");
@@ -77,6 +78,7 @@ private slots:
         QTest::newRow("invalid UTF-8") << QByteArray("raw\xff");
         QTest::newRow("trailing blank") << QByteArray("trailing ");
         QTest::newRow("link itself") << QByteArray("link");
+        // clang-format on
     }
     void roundTrips() {
         QFETCH(QByteArray, relative);
@@ -186,9 +188,11 @@ private slots:
     void pathLength_data() {
         QTest::addColumn<int>("length");
         QTest::addColumn<bool>("answered");
+        // clang-format off
         QTest::newRow("255 bytes") << 255 << true;
         QTest::newRow("256 bytes") << 256 << false;
         QTest::newRow("300 bytes") << 300 << false;
+        // clang-format on
     }
     void pathLength() {
         QFETCH(int, length);
@@ -275,10 +279,12 @@ private slots:
     void fsSpecNameStaysInsideTheRecord_data() {
         QTest::addColumn<int>("length");
         QTest::addColumn<bool>("readable");
+        // clang-format off
         QTest::newRow("empty") << 0 << true;
         QTest::newRow("longest") << 63 << true;
         QTest::newRow("one too long") << 64 << false;
         QTest::newRow("longest length byte") << 255 << false;
+        // clang-format on
     }
     void fsSpecNameStaysInsideTheRecord() {
         QFETCH(int, length);
@@ -321,8 +327,10 @@ private slots:
     void alternateConstructorRefusesBeforeChanging_data() {
         QTest::addColumn<bool>("nil");
         QTest::addColumn<QString>("message");
+        // clang-format off
         QTest::newRow("nil") << true << "FSRef.Constructor: f cannot be nil";
         QTest::newRow("missing") << false << "FSRef.Constructor: f must exist.";
+        // clang-format on
     }
     void alternateConstructorRefusesBeforeChanging() {
         QFETCH(bool, nil);
@@ -344,8 +352,10 @@ private slots:
         QTest::addColumn<QString>("methodName");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
+        // clang-format off
         QTest::newRow("text") << "FSRef" << "Constructor" << "f cannot be nil" << "FSRef.Constructor: f cannot be nil.";
         QTest::newRow("empty text") << "FSSpec" << "Name" << "" << "FSSpec.Name: .";
+        // clang-format on
     }
     void invalidParameterMessages() {
         QFETCH(QString, className);

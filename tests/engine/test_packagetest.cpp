@@ -49,6 +49,7 @@ private slots:
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<int>("finderFlags");  // -1: no Finder information
         QTest::addColumn<bool>("bundled");
+        // clang-format off
         QTest::newRow("plain folder") << QByteArray("Documents") << -1 << false;
         QTest::newRow("application") << QByteArray("Editor.app") << -1 << true;
         QTest::newRow("extension in capitals") << QByteArray("EDITOR.APP") << -1 << true;
@@ -75,6 +76,7 @@ private slots:
         QTest::newRow("invalid UTF-8 folder") << QByteArray("caf\xe9") << -1 << false;
         QTest::newRow("blanks and newline") << QByteArray(" a\nb .app") << -1 << true;
         QTest::newRow("leading dash") << QByteArray("-rf") << -1 << false;
+        // clang-format on
     }
     void folders() {
         QFETCH(QByteArray, name);
@@ -191,8 +193,10 @@ private slots:
     // A folder listed by the walk and removed before its test gives a distinct, catchable failure.
     void removedBetweenListingAndTest_data() {
         QTest::addColumn<QString>("remove");  // what goes, relative to the listed folder's parent
+        // clang-format off
         QTest::newRow("the folder") << "gone";
         QTest::newRow("the folder's parent") << "";
+        // clang-format on
     }
     void removedBetweenListingAndTest() {
         QFETCH(QString, remove);
@@ -229,8 +233,10 @@ private slots:
 
     void missingFunctions_data() {
         QTest::addColumn<QString>("library");
+        // clang-format off
         QTest::newRow("library without the functions") << QUARLIN_EMPTY_LIBRARY;
         QTest::newRow("no library file") << "/nonexistent/libquarlin_macapi.so";
+        // clang-format on
     }
     void missingFunctions() {
         QFETCH(QString, library);

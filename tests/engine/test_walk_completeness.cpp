@@ -272,10 +272,12 @@ private slots:
         fw::FolderItem::Testing::ReportInodeAs(farItem->DeviceId(), farItem->Inode(), 0);
         QDir(QString::fromStdString(far)).removeRecursively();
         const std::string farName = far.substr(far.rfind('/') + 1);
+        // clang-format off
         QCOMPARE(ReadWhole(save.Path("catalog.txt")), "Name\tPath\t\n"
                                                       "A\t" + tree.Path("A/") + "\t\n" +
                                                       farName + "\t" + far + "/\t\n"
                                                       "inside\t" + far + "/inside/\t\n");
+        // clang-format on
         QCOMPARE(WithoutElapsed(StatusLog(w)), CompleteLog(tree.Root(), 3));
     }
 
@@ -308,9 +310,11 @@ private slots:
     void startLocationThatIsNoFolder_data() {
         QTest::addColumn<QString>("what");
         QTest::addColumn<QString>("reason");
+        // clang-format off
         QTest::newRow("a file") << "file" << "Not a directory";
         QTest::newRow("a link to a folder") << "link" << "Not a directory";
         QTest::newRow("gone") << "gone" << "No such file or directory";
+        // clang-format on
     }
     void startLocationThatIsNoFolder() {
         QFETCH(QString, what);

@@ -225,11 +225,13 @@ private slots:
     void failedSaveKeepsTheWindowOpenBoundAndModified_data() {
         QTest::addColumn<QString>("failure");
         QTest::addColumn<QString>("reason");   // the system's text the message gives
+        // clang-format off
         QTest::newRow("folder gone") << "folder gone" << QString(strerror(ENOENT));
         QTest::newRow("folder replaced by a file") << "parent is a file" << QString(strerror(ENOTDIR));
         QTest::newRow("read-only folder") << "read-only folder" << QString();
         QTest::newRow("disk full (file-size limit)") << "file-size limit" << QString(strerror(EFBIG));
         QTest::newRow("a folder of that name") << "folder in the way" << QString(strerror(EISDIR));
+        // clang-format on
     }
     void failedSaveKeepsTheWindowOpenBoundAndModified() {
         QFETCH(QString, failure);
@@ -372,8 +374,10 @@ private slots:
     void saveThroughALinkKeepsTheLink_data() {
         QTest::addColumn<QString>("linkText");
         QTest::addColumn<QString>("target");   // relative to the case folder
+        // clang-format off
         QTest::newRow("link into another folder") << "../repo/job.xml" << "repo/job.xml";
         QTest::newRow("dangling link") << "../repo/new.xml" << "repo/new.xml";
+        // clang-format on
     }
     void saveThroughALinkKeepsTheLink() {
         QFETCH(QString, linkText);

@@ -184,6 +184,7 @@ private slots:
         QTest::addColumn<QString>("startFolder");   // "" none
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("expected");
+        // clang-format off
         QTest::newRow("start folder") << 2009 << 3 << 7 << "Photos" << "Untitled" << "Photos_Catalog_2009_3_7.txt";
         QTest::newRow("no start folder") << 2009 << 3 << 7 << "" << "Untitled 2" << "Untitled 2_2009_3_7.txt";
         QTest::newRow("titled after settings file") << 2009 << 3 << 7 << "" << "Job.xml" << "Job.xml_2009_3_7.txt";
@@ -192,6 +193,7 @@ private slots:
         QTest::newRow("first of January") << 2010 << 1 << 1 << "my folder" << "T" << "my folder_Catalog_2010_1_1.txt";
         QTest::newRow("last day of year, no folder") << 1999 << 12 << 31 << "" << "Untitled 12"
                                                      << "Untitled 12_1999_12_31.txt";
+        // clang-format on
     }
     void catalogFileName() {
         QFETCH(int, year);

@@ -176,11 +176,13 @@ private slots:
         QTest::addColumn<QString>("events");
 
         // State of a new window after it opened (level fields and location texts set by its Open step).
+        // clang-format off
         struct Row {
             const char* name; const char* kind; const char* container; int page;
             int l, t, w, h, tab; const char* text; const char* value; bool enabled; bool visible;
             const char* events;
         };
+        // clang-format on
         const Row rows[] = {
             {"TabPanel1", "TabPanel", "", 0, -4, 32, 648, 475, 2, "", "", true, true, ""},
             {"FO_StartLocationGroup", "GroupBox", "TabPanel1", 1, 18, 74, 600, 100, 3, "Cataloger Start Location", "", true, true, "Open,DropObject"},
@@ -325,6 +327,7 @@ private slots:
     void menuItemAccessorsFindTheirItems() {
         auto w = NewWindow();
         using Accessor = fw::Ref<fw::MenuItem> (WindowMain::*)() const;
+        // clang-format off
         const std::pair<const char*, Accessor> accessors[] = {
             {"MacMenuBarMenu", &WindowMain::MacMenuBarMenu}, {"MacMenuBarQuit", &WindowMain::MacMenuBarQuit},
             {"HelpPreferences", &WindowMain::HelpPreferences}, {"UntitledSeparator4", &WindowMain::UntitledSeparator4},
@@ -353,6 +356,7 @@ private slots:
             {"UntitledSeparator5", &WindowMain::UntitledSeparator5},
             {"FileOpenCataloger", &WindowMain::FileOpenCataloger}, {"FileNewCataloger", &WindowMain::FileNewCataloger},
         };
+        // clang-format on
         QCOMPARE(int(std::size(accessors)), 43);
         for (const auto& [name, accessor] : accessors) {
             fw::Ref<fw::MenuItem> item = ((*w).*accessor)();

@@ -90,6 +90,7 @@ private slots:
         QTest::addColumn<int>("end");
         QTest::addColumn<int>("startAfter");
         QTest::addColumn<int>("endAfter");
+        // clang-format off
         QTest::newRow("start down at 0") << "start down" << 0 << 255 << 0 << 255;
         QTest::newRow("start down") << "start down" << 5 << 255 << 4 << 255;
         QTest::newRow("start up") << "start up" << 5 << 255 << 6 << 255;
@@ -102,6 +103,7 @@ private slots:
         QTest::newRow("end up from 300 clamps") << "end up" << 0 << 300 << 0 << 255;
         QTest::newRow("end down from 300") << "end down" << 0 << 300 << 0 << 299;
         QTest::newRow("start down from a negative level") << "start down" << -4 << 255 << 0 << 255;
+        // clang-format on
     }
 
     void arrows() {
@@ -145,6 +147,7 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("consumed");
         for (char d = '0'; d <= '9'; ++d) QTest::newRow(qPrintable(QString("digit ") + d)) << QString(d) << false;
+        // clang-format off
         QTest::newRow("backspace") << QString(QChar(8)) << false;
         QTest::newRow("tab") << QString(QChar(9)) << false;
         QTest::newRow("delete") << QString(QChar(127)) << false;
@@ -159,6 +162,7 @@ private slots:
         QTest::newRow("keypad enter") << QString(QChar(3)) << true;
         QTest::newRow("left arrow") << QString(QChar(28)) << true;
         QTest::newRow("down arrow") << QString(QChar(31)) << true;
+        // clang-format on
     }
 
     void keyFilter() {
@@ -210,6 +214,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<int>("storedEnd");
         QTest::addColumn<bool>("red");
+        // clang-format off
         QTest::newRow("stop 300") << "CO_DP_LevelEnd" << "300" << 255 << true;
         QTest::newRow("stop 255") << "CO_DP_LevelEnd" << "255" << 255 << false;
         QTest::newRow("stop below start is not red") << "CO_DP_LevelEnd" << "1" << 255 << false;
@@ -218,6 +223,7 @@ private slots:
         QTest::newRow("start compares with the stored stop, not the field") << "CO_DP_LevelStart" << "200" << 255
                                                                            << false;
         QTest::newRow("start without a number") << "CO_DP_LevelStart" << "" << 0 << false;
+        // clang-format on
     }
 
     void colouring() {

@@ -97,12 +97,14 @@ private slots:
         QTest::addColumn<bool>("closed");
         QTest::addColumn<bool>("stillModified");
         QTest::addColumn<bool>("fileWritten");
+        // clang-format off
         QTest::newRow("Cancel keeps the window") << int(Hook::CancelButton) << "-" << false << true << false;
         QTest::newRow("Don't Save closes, writes nothing") << int(Hook::AlternateButton) << "-" << true << true
                                                            << false;
         QTest::newRow("Save with a cancelled dialog keeps the window") << int(Hook::ActionButton) << "" << false
                                                                         << true << false;
         QTest::newRow("Save writes and closes") << int(Hook::ActionButton) << "settings.xml" << true << false << true;
+        // clang-format on
     }
 
     void closeAnswers() {
@@ -164,9 +166,11 @@ private slots:
     void runNeedsBothFolders_data() {
         QTest::addColumn<bool>("start");
         QTest::addColumn<bool>("save");
+        // clang-format off
         QTest::newRow("neither") << false << false;
         QTest::newRow("start only") << true << false;
         QTest::newRow("save only") << false << true;
+        // clang-format on
     }
 
     void runNeedsBothFolders() {
@@ -350,6 +354,7 @@ private slots:
         QTest::addColumn<bool>("data");
         QTest::addColumn<bool>("modified");
         QTest::addColumn<QString>("enabled");   // Run, Cancel, Save Status Log, Revert
+        // clang-format off
         QTest::newRow("new window") << false << false << false << "" << false << false << false << "0000";
         QTest::newRow("start only") << true << false << false << "" << false << false << false << "0000";
         QTest::newRow("save only, running") << false << true << true << "" << false << false << false << "0000";
@@ -361,6 +366,7 @@ private slots:
         QTest::newRow("never saved, changed") << false << false << false << "" << false << false << true << "0000";
         QTest::newRow("file without document") << false << false << false << "" << true << false << true << "0000";
         QTest::newRow("document without file") << false << false << false << "" << false << true << true << "0000";
+        // clang-format on
     }
 
     void menuEnabling() {

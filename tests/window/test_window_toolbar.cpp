@@ -68,6 +68,7 @@ private slots:
         QTest::addColumn<QString>("caption");
         QTest::addColumn<int>("style");
         QTest::addColumn<bool>("enabled");
+        // clang-format off
         QTest::newRow("Start Location") << 0 << "ToolStartLoc" << "Start Location" << 0 << true;
         QTest::newRow("Save Location") << 1 << "ToolSaveLoc" << "Save Location" << 0 << true;
         QTest::newRow("first separator") << 2 << "" << "" << 1 << true;
@@ -78,6 +79,7 @@ private slots:
         QTest::newRow("Save Status") << 7 << "ToolSaveStatus" << "Save Status" << 0 << true;
         QTest::newRow("space") << 8 << "" << "" << 6 << true;
         QTest::newRow("Help") << 9 << "ToolHelp" << "Help" << 0 << true;
+        // clang-format on
     }
 
     void items() {
@@ -199,9 +201,11 @@ private slots:
     void toolbarConsumesEveryKey_data() {
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("cancels");
+        // clang-format off
         QTest::newRow("escape") << QString(QChar(27)) << true;
         QTest::newRow("letter") << "a" << false;
         QTest::newRow("return") << QString(QChar(13)) << false;
+        // clang-format on
     }
 
     void toolbarConsumesEveryKey() {

@@ -145,6 +145,7 @@ std::string SanitizeUtf8(const std::string& in) {
         if (c < 0x80) return 1;
         size_t need;
         unsigned char lo = 0x80, hi = 0xBF;
+        // clang-format off
         if (c >= 0xC2 && c <= 0xDF) need = 1;
         else if (c == 0xE0) { need = 2; lo = 0xA0; }
         else if (c >= 0xE1 && c <= 0xEC) need = 2;
@@ -154,6 +155,7 @@ std::string SanitizeUtf8(const std::string& in) {
         else if (c >= 0xF1 && c <= 0xF3) need = 3;
         else if (c == 0xF4) { need = 3; hi = 0x8F; }
         else return 0;  // invalid lead byte: a subpart of length 1
+        // clang-format on
         size_t k = 1;
         for (; k <= need; ++k) {
             if (at + k >= n) return 0x100 | k;  // truncated: invalid subpart of k bytes

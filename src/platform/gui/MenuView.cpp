@@ -31,11 +31,13 @@ struct Modifier {
     int flag;
 };
 // Cmd is Ctrl, Option is Alt, Control is Meta on Linux.
+// clang-format off
 const Modifier kModifiers[] = {
     {"Cmd", Qt::ControlModifier},   {"Command", Qt::ControlModifier}, {"Ctrl", Qt::ControlModifier},
     {"Shift", Qt::ShiftModifier},   {"Option", Qt::AltModifier},      {"Alt", Qt::AltModifier},
     {"Control", Qt::MetaModifier},  {"Meta", Qt::MetaModifier},
 };
+// clang-format on
 
 bool IsSymbolKey(int key) {
     return !((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9) || key > 0xff);

@@ -7,12 +7,14 @@ namespace macapi {
 namespace {
 
 // The folder extensions that make a package, in one place.
+// clang-format off
 constexpr std::string_view kBundleExtensions[] = {
     ".app",       ".bundle",   ".plugin",      ".kext",        ".pkg",          ".mpkg",
     ".rtfd",      ".xcodeproj", ".xcworkspace", ".playground", ".prefPane",     ".saver",
     ".qlgenerator", ".mdimporter", ".component", ".wdgt",      ".appex",        ".xpc",
     ".scptd",     ".photoslibrary", ".sparsebundle",
 };
+// clang-format on
 constexpr std::string_view kApplicationExtension = ".app";
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }

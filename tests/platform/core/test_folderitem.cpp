@@ -216,6 +216,7 @@ private slots:
         QTest::addColumn<bool>("visible");
         QTest::addColumn<std::string>("displayName");
         QTest::addColumn<std::string>("type");
+        // clang-format off
         QTest::newRow("file") << std::string("plain.txt") << false << false << 5ull << true << std::string("plain.txt") << std::string("text/plain");
         QTest::newRow("empty file") << std::string("empty") << false << false << 0ull << true << std::string("empty") << std::string();
         QTest::newRow("leading dot") << std::string(".hidden") << false << false << 1ull << false << std::string(".hidden") << std::string();
@@ -228,6 +229,7 @@ private slots:
         QTest::newRow("link to folder") << std::string("link-dir") << false << true << 3ull << true << std::string("link-dir") << std::string();
         QTest::newRow("dangling link") << std::string("dangling") << false << true << 14ull << true << std::string("dangling") << std::string();
         QTest::newRow("looping link") << std::string("loop") << false << true << 4ull << true << std::string("loop") << std::string();
+        // clang-format on
     }
     void entryProperties() {
         QFETCH(std::string, name);
@@ -272,6 +274,7 @@ private slots:
         QTest::addColumn<std::string>("name");
         QTest::addColumn<std::string>("display");
         const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+        // clang-format off
         QTest::newRow("ascii") << std::string("plain") << std::string("plain");
         QTest::newRow("two-byte") << std::string("caf\xC3\xA9") << std::string("caf\xC3\xA9");
         QTest::newRow("four-byte") << std::string("\xF0\x9F\x98\x80") << std::string("\xF0\x9F\x98\x80");
@@ -282,6 +285,7 @@ private slots:
         QTest::newRow("surrogate") << std::string("\xED\xA0\x80") << r + r + r;
         QTest::newRow("beyond U+10FFFF") << std::string("\xF4\x90\x80\x80") << r + r + r + r;
         QTest::newRow("newline kept") << std::string("a\nb") << std::string("a\nb");
+        // clang-format on
     }
     void displayNameReplacesInvalidUtf8() {
         QFETCH(std::string, name);
@@ -332,11 +336,13 @@ private slots:
 
     void childNamesMustBePlain_data() {
         QTest::addColumn<std::string>("name");
+        // clang-format off
         QTest::newRow("empty") << std::string();
         QTest::newRow("dot") << std::string(".");
         QTest::newRow("dotdot") << std::string("..");
         QTest::newRow("slash") << std::string("a/b");
         QTest::newRow("nul") << std::string("a\0b", 3);
+        // clang-format on
     }
     void childNamesMustBePlain() {
         QFETCH(std::string, name);
@@ -524,11 +530,14 @@ private slots:
     void malformedRecordsResolveToNil_data() {
         QTest::addColumn<std::string>("record");
         const std::string dir = Canonical(tmp_.path().toStdString());
+        // clang-format off
         QTest::newRow("empty") << std::string();
         QTest::newRow("not base64") << std::string("!!!!");
         QTest::newRow("bad length") << fw::Base64::Encode("qsi1:" + dir).substr(1);
+        // clang-format on
         std::string broken = fw::Base64::Encode("qsi1:" + dir);
         broken.insert(broken.begin() + 4, '\n');
+        // clang-format off
         QTest::newRow("line break") << broken;
         QTest::newRow("wrong prefix") << fw::Base64::Encode("qsi2:" + dir);
         QTest::newRow("no prefix") << fw::Base64::Encode(dir);
@@ -536,6 +545,7 @@ private slots:
         QTest::newRow("relative path") << fw::Base64::Encode("qsi1:tree/plain.txt");
         QTest::newRow("nul byte") << fw::Base64::Encode(std::string("qsi1:") + dir + std::string("/tree\0x", 7));
         QTest::newRow("missing parent") << fw::Base64::Encode("qsi1:" + dir + "/no-such-folder/file");
+        // clang-format on
     }
     void malformedRecordsResolveToNil() {
         QFETCH(std::string, record);

@@ -70,9 +70,11 @@ private slots:
     void missingFunction_data() {
         QTest::addColumn<QString>("function");
         QTest::addColumn<QString>("library");
+        // clang-format off
         QTest::newRow("not in the stand-in") << "FSNoSuchCall" << QString(System::CarbonLibrary);
         QTest::newRow("library file missing") << "FSMakeFSSpec" << "/nonexistent/libnothing.so";
         QTest::newRow("empty name") << "" << QString(System::CarbonLibrary);
+        // clang-format on
     }
     void missingFunction() {
         QFETCH(QString, function);

@@ -173,12 +173,14 @@ private slots:
         const struct {
             const char* control;
             QPalette::ColorRole role;
+        // clang-format off
         } kinds[] = {
             {"Label", QPalette::WindowText}, {"Styled", QPalette::WindowText}, {"Link", QPalette::Link},
             {"Field", QPalette::Text},       {"Area", QPalette::Text},         {"Check", QPalette::WindowText},
             {"Radio", QPalette::WindowText}, {"Button", QPalette::ButtonText}, {"Popup", QPalette::ButtonText},
             {"Group", QPalette::WindowText},
         };
+        // clang-format on
         for (bool dark : {false, true})
             for (bool enabled : {true, false}) {
                 const QString scheme = QString(dark ? "dark" : "light") + (enabled ? "" : " disabled");

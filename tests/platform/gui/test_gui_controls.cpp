@@ -240,11 +240,13 @@ private slots:
         QTest::addColumn<QString>("byCode");
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("afterTyping");
+        // clang-format off
         QTest::newRow("stored 7999") << "###" << 3 << "7999" << "1" << "7999";
         QTest::newRow("largest Int32") << "###" << 3 << "2147483647" << "5" << "2147483647";
         QTest::newRow("limit only") << "" << 2 << "abcdef" << "g" << "abcdef";
         QTest::newRow("within the limit") << "###" << 3 << "12" << "3" << "123";
         QTest::newRow("no rules") << "" << 0 << "abc" << "d" << "abcd";
+        // clang-format on
     }
     void textFieldLimitsTypingOnly() {
         QFETCH(QString, mask);
