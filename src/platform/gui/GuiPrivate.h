@@ -16,6 +16,7 @@ namespace fw {
 
 class Control;
 class Window;
+class MenuItem;
 
 namespace gui {
 
@@ -82,7 +83,7 @@ void RefreshMenusNow();
 // Runs the enabling pass and, when the key matches an enabled item's shortcut, chooses it.
 bool HandleShortcut(int qtKey, int qtModifiers);
 // Chooses an item: its own action, the front window's handler, the application's handler.
-bool ChooseMenuItem(const std::shared_ptr<class MenuItem>& item);
+bool ChooseMenuItem(const std::shared_ptr<MenuItem>& item);
 
 } // namespace gui
 } // namespace fw
