@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     QCoreApplication app(argc, argv);
-    (void)fw::MimeTypeCache::Counts();  // the patterns are read: the cache answers from here on
+    (void)fw::MimeTypeCache::Counts(); // the patterns are read: the cache answers from here on
     Tally t;
     Walk(fw::FolderItem::FromPath(argv[1]), t);
     std::printf("names %ld keyed %ld keys %zu mismatches %ld\n", t.names, t.keyed, t.keys.size(), t.mismatches);

@@ -59,7 +59,7 @@ protected:
                          static_cast<double>(now) / 1e9);
         if (now - last_ > longest_) longest_ = now - last_;
         if (markedAt_ >= 0 && now - last_ > longestSinceMark_) longestSinceMark_ = now - last_;
-        if (markedAt_ < 0 && mark_ && mark_()) markedAt_ = now;   // it came during this pause
+        if (markedAt_ < 0 && mark_ && mark_()) markedAt_ = now; // it came during this pause
         last_ = now;
         if (running_) QCoreApplication::postEvent(this, new QEvent(QEvent::User));
         return true;
@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     s.FO_SaveLocation = fw::FolderItem::FromPath(save);
     s.FO_SaveLocationName = "bench_catalog.txt";
     const bool view = qEnvironmentVariableIsSet("QUARLIN_BENCH_VIEW");
-    s.FO_01_ViewCatalog = view;   // the catalog view, when asked
+    s.FO_01_ViewCatalog = view; // the catalog view, when asked
     s.FO_01_SaveStatusLog = CatalogerSettingsMgrObj::kStatusLogNotSaved;
     s.FO_01_DateFormat = CatalogerSettingsMgrObj::kDateSQL;
     const std::string only = argc > 3 ? std::string(",") + argv[3] + "," : "";
@@ -121,7 +121,7 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     qint64 last = 0;
     qint64 longest = 0;
-    qint64 longestAt = 0;   // when the longest pause ended
+    qint64 longestAt = 0; // when the longest pause ended
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
     tick.setInterval(1);

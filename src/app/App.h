@@ -27,7 +27,7 @@ namespace fw {
 class Window;
 class MenuItem;
 class TextOutputStream;
-}
+} // namespace fw
 
 class App : public fw::Application {
 public:
@@ -41,10 +41,10 @@ public:
     // True while stored settings are being put into a cataloger window's controls: the controls' events
     // then neither copy the controls into the settings nor mark the window modified.
     bool Opening = false;
-    std::string PageSettings;  // declared only; nothing reads or writes it
+    std::string PageSettings; // declared only; nothing reads or writes it
     // The front-most cataloger window in the window list (other kinds of window skipped); nil when none.
     fw::Ref<WindowMain> CurrentWindowMain() const;
-    void setCurrentWindowMain(const fw::Ref<WindowMain>&) {}  // assigning does nothing; nothing calls it
+    void setCurrentWindowMain(const fw::Ref<WindowMain>&) {} // assigning does nothing; nothing calls it
 
     // Sets Opening while it lives and restores the value it found when it goes.
     class OpeningScope {

@@ -85,7 +85,7 @@ fw::FolderItemRef PreferencesFile() {
 fw::Ref<fw::XmlDocument> PreferencesFileData() {
     if (mPreferencesFileData) return mPreferencesFileData;
     fw::FolderItemRef file = PreferencesFile();
-    file->Refresh();  // the file may have been written since the item was made
+    file->Refresh(); // the file may have been written since the item was made
     if (!file->Exists()) return nullptr;
 
     fw::Ref<fw::TextInputStream> stream = file->OpenAsTextFile();
@@ -100,7 +100,7 @@ fw::Ref<fw::XmlDocument> PreferencesFileData() {
             // again; the next save replaces it).
             return nullptr;
         } catch (const fw::IOException&) {
-            return nullptr;  // could not be read whole: treated the same way
+            return nullptr; // could not be read whole: treated the same way
         }
     }
     mPreferencesFileData = document;
@@ -140,7 +140,7 @@ void SaveGlobalPreferences() {
     };
     for (const auto& [name, value] : switches) {
         fw::Ref<fw::XmlNode> node = XMLMgr::AddNode(root, name, document);
-        if (!node) return;  // nothing is written
+        if (!node) return; // nothing is written
         XMLMgr::SetValueToNode(node, value, document);
     }
 
@@ -225,7 +225,7 @@ void ReadDefaultSettings() {
     fw::Ref<fw::XmlDocument> document = CatalogerSettingsFileMgrObj::LoadSettingsDocument(file);
     if (!document) return;
 
-    App::OpeningScope opening;  // the window's control handlers stay silent while the values go in
+    App::OpeningScope opening; // the window's control handlers stay silent while the values go in
     CurrentWindowCatalogerSettingsFileMgr->CatalogerSettingsFileData = document;
     CurrentWindowCatalogerSettingsFileMgr->ReadFile();
 }

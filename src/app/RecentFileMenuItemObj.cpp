@@ -12,7 +12,7 @@ RecentFileMenuItemObj::RecentFileMenuItemObj(const fw::FolderItemRef& f) {
 
 void RecentFileMenuItemObj::Constructor(const fw::FolderItemRef& f) {
     RecentFile = f;
-    AccessKeyMarks = false;   // a file's name shows as it is, "&" included
+    AccessKeyMarks = false; // a file's name shows as it is, "&" included
     setText(f->DisplayName());
 }
 

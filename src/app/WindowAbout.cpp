@@ -116,7 +116,7 @@ void WindowAbout::Event_Open() {
 
 void WindowAbout::Event_Paint(const fw::Ref<fw::Graphics>& g) {
     const fw::Ref<fw::Picture> icon = QV_1_3_App_Icon_128x128();
-    if (!icon) return;   // no icon file: the space stays empty rather than showing a blank square
+    if (!icon) return; // no icon file: the space stays empty rather than showing a blank square
     const fw::Ref<fw::Picture> picture = fw::New<fw::Picture>(128, 128);
     picture->Graphics()->DrawPicture(icon, 0, 0);
     picture->Mask(true)->Graphics()->DrawPicture(QV_1_3_App_Icon_128x128_MASK(), 0, 0);

@@ -15,7 +15,7 @@
 namespace fw {
 class Graphics;
 class Picture;
-}
+} // namespace fw
 
 class WindowAbout : public fw::Window {
 public:

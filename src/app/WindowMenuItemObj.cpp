@@ -8,7 +8,7 @@ WindowMenuItemObj::WindowMenuItemObj(const fw::Ref<WindowMain>& w) {
 
 void WindowMenuItemObj::Constructor(const fw::Ref<WindowMain>& w) {
     Window = w;
-    AccessKeyMarks = false;   // a title shows as it is, "&" included
+    AccessKeyMarks = false; // a title shows as it is, "&" included
     setText(w->Title());
 }
 

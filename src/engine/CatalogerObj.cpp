@@ -31,7 +31,7 @@ constexpr const char* kEOL = fw::EndOfLine;
 constexpr size_t kCatalogBufferSize = 1024 * 1024;
 // A catalog shown in a view window may be large; reading it back is refused only beyond this.
 constexpr uint64_t kViewReadLimit = 1024ull * 1024 * 1024;
-constexpr size_t kViewReadPiece = 16 * 1024;   // read back between two chances to give way
+constexpr size_t kViewReadPiece = 16 * 1024; // read back between two chances to give way
 
 void AppendNumber(std::string& out, uint64_t value) {
     char buf[24];
@@ -710,8 +710,7 @@ fw::Task CatalogerObj::SaveFinisher() {
             }
         }
         if (!CatalogWriter) {
-            WindowViewText::Shared()->Control<fw::TextArea>("EditField1")->AppendText(
-                ParentWindow->SL_StatusLogField()->Text());
+            WindowViewText::Shared()->Control<fw::TextArea>("EditField1")->AppendText(ParentWindow->SL_StatusLogField()->Text());
         }
     }
     if (CatalogWriter && mCatalogOpen) {
@@ -741,10 +740,10 @@ fw::Task CatalogerObj::SaveFinisher() {
         for (;;) {
             co_await fw::Yield();
             if (input->ReadInto(text, kViewReadPiece) == 0) break;
-            if (text.size() > kViewReadLimit) co_return;   // too large to show whole
+            if (text.size() > kViewReadLimit) co_return; // too large to show whole
         }
     } catch (const fw::IOException&) {
-        co_return;  // the catalog cannot be read back: no view, no message
+        co_return; // the catalog cannot be read back: no view, no message
     }
     auto view = fw::Window::Make<WindowViewText>();
     view->ParentWindow = ParentWindow;

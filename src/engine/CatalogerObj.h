@@ -36,23 +36,23 @@ public:
     ~CatalogerObj() override;
 
     // --- Fields, in the order the run's description gives them ---
-    std::string HeaderData;                    // "User: ...", "Timestamp: ...", "Root: ..." (no line end after Root)
-    fw::Ref<fw::TextOutputStream> CatalogWriter;  // set exactly when the catalog went into its file
-    int32_t itemCount = 0;                     // items recorded so far
-    int32_t Level = 0;                         // folder depth of the children being handled
-    PropertyArray<int32_t> LevelArray;         // per recorded item: its level (the writer indents two spaces per level)
-    int32_t LevelEnd = 0;                      // kept for its name; the level range comes from the settings
+    std::string HeaderData;                      // "User: ...", "Timestamp: ...", "Root: ..." (no line end after Root)
+    fw::Ref<fw::TextOutputStream> CatalogWriter; // set exactly when the catalog went into its file
+    int32_t itemCount = 0;                       // items recorded so far
+    int32_t Level = 0;                           // folder depth of the children being handled
+    PropertyArray<int32_t> LevelArray;           // per recorded item: its level (the writer indents two spaces per level)
+    int32_t LevelEnd = 0;                        // kept for its name; the level range comes from the settings
     fw::Ref<WindowMain> ParentWindow;
     fw::Ref<CatalogerSettingsMgrObj> CatalogerSettingsMgr;
 
     // The twenty per-property lists, one entry per recorded item for each list that has entries.
     StringArray CO_DP_NameArray;
     StringArray CO_DP_PathArray;
-    PropertyArray<uint64_t> CO_DP_SizeArray;   // 64-bit: nothing wraps at 2 GiB
+    PropertyArray<uint64_t> CO_DP_SizeArray; // 64-bit: nothing wraps at 2 GiB
     StringArray CO_DP_CreatorCodeArray;
     StringArray CO_DP_TypeCodeArray;
     StringArray CO_DP_TypeArray;
-    PropertyArray<fw::Date> CO_DP_CreationDateArray;      // empty entry: the file system keeps no birth time
+    PropertyArray<fw::Date> CO_DP_CreationDateArray; // empty entry: the file system keeps no birth time
     PropertyArray<fw::Date> CO_DP_ModificationDateArray;
     PropertyArray<bool> CO_DP_LockedArray;
     PropertyArray<bool> CO_DP_VisibleArray;
@@ -60,7 +60,7 @@ public:
     StringArray CO_DP_OwnerArray;
     StringArray CO_DP_GroupArray;
     PropertyArray<int32_t> CO_DP_PermissionsArray;
-    StringArray CO_DP_CommentArray;            // the six lists below are never filled by a run
+    StringArray CO_DP_CommentArray; // the six lists below are never filled by a run
     StringArray CO_DP_FileVersionArray;
     StringArray CO_DP_KindArray;
     StringArray CO_DP_LabelArray;
@@ -68,9 +68,9 @@ public:
     PropertyArray<bool> CO_DP_StationeryArray;
 
     // --- Public operations ---
-    fw::Task Event_Run() override;             // runs CatalogerMaster
+    fw::Task Event_Run() override; // runs CatalogerMaster
     virtual void Constructor(const fw::Ref<WindowMain>& window);
-    virtual int32_t GetCatalogUbound() const;  // largest upper bound among the twenty lists; -1 when all are empty
+    virtual int32_t GetCatalogUbound() const; // largest upper bound among the twenty lists; -1 when all are empty
 
     // The quit decision of the end of a run: quit when the quit preference is on and either the cataloger
     // came from a document given to the application or the drag-and-drop-only preference is off.
@@ -101,7 +101,7 @@ protected:
     // item was recorded, after which the caller runs UboundCheck.
     virtual bool CatalogItem(const fw::FolderItemRef& item);
     virtual fw::Task SaveCatalog();
-    fw::Task CloseCatalogWriter();   // closes CatalogWriter, giving way meanwhile; the answer in mCatalogClosed
+    fw::Task CloseCatalogWriter(); // closes CatalogWriter, giving way meanwhile; the answer in mCatalogClosed
     virtual void ResetVariables();
     // Shows the progress and asks the stop question when one was requested. It acts only while the
     // count is a multiple of 100, so the walk awaits it only then (UboundCheckDue): a check that would
@@ -164,10 +164,10 @@ private:
         std::string name;
     };
     std::vector<WalkedFolder> mWalked;
-    std::string mScratch;   // reused while an item is recorded, so that a path costs no string of its own
+    std::string mScratch; // reused while an item is recorded, so that a path costs no string of its own
     std::unordered_map<FolderIdentity, int32_t, FolderIdentityHash> mWalkedIndex;
-    int32_t mWalking = -1;  // the folder being walked now, in mWalked
+    int32_t mWalking = -1; // the folder being walked now, in mWalked
     bool mStoppedByUser = false;
-    bool mCatalogClosed = false;  // what the last CloseCatalogWriter found: the catalog is in place
-    bool mCatalogOpen = false;  // the catalog is written but its stream not yet closed (status log to add)
+    bool mCatalogClosed = false; // what the last CloseCatalogWriter found: the catalog is in place
+    bool mCatalogOpen = false;   // the catalog is written but its stream not yet closed (status log to add)
 };

@@ -10,8 +10,8 @@
 class FSCatalogInfo : public fw::MemoryBlock {
 public:
     static constexpr int64_t kSize = 144;
-    static constexpr int64_t kVolumeOffset = 2;       // signed 16 bits
-    static constexpr int64_t kParentDirIDOffset = 4;  // 32 bits
+    static constexpr int64_t kVolumeOffset = 2;      // signed 16 bits
+    static constexpr int64_t kParentDirIDOffset = 4; // 32 bits
 
     FSCatalogInfo();
 };

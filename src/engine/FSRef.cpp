@@ -28,7 +28,7 @@ constexpr uint32_t kFSVolInfoNone = 0;
 constexpr uint32_t kFSCatInfoNone = 0;
 constexpr uint32_t kFSCatInfoVolume = 4;
 constexpr uint32_t kFSCatInfoParentDirID = 8;
-constexpr int32_t fsRtParID = 1;  // the parent directory ID of every volume's root folder
+constexpr int32_t fsRtParID = 1; // the parent directory ID of every volume's root folder
 constexpr uint32_t kPathBufferSize = 256;
 
 const std::string kLibrary = fw::System::CarbonLibrary;

@@ -11,7 +11,7 @@ using FSGetCatalogInfoProc = int16_t (*)(const void* ref, uint32_t whichInfo, vo
                                          void* fsSpec, void* parentRef);
 
 constexpr uint32_t kFSCatInfoNone = 0;
-constexpr int32_t fsRtParID = 1;  // the parent directory ID of every volume's root folder
+constexpr int32_t fsRtParID = 1; // the parent directory ID of every volume's root folder
 constexpr int16_t fnfErr = MacOSException::fnfErr;
 
 const std::string kLibrary = fw::System::CarbonLibrary;

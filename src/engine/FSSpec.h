@@ -15,9 +15,9 @@ class FSRef;
 class FSSpec : public fw::MemoryBlock {
 public:
     static constexpr int64_t kSize = 70;
-    static constexpr int64_t kVRefNumOffset = 0;  // signed 16 bits
-    static constexpr int64_t kParIDOffset = 2;    // signed 32 bits
-    static constexpr int64_t kNameOffset = 6;     // length byte, then the name
+    static constexpr int64_t kVRefNumOffset = 0; // signed 16 bits
+    static constexpr int64_t kParIDOffset = 2;   // signed 32 bits
+    static constexpr int64_t kNameOffset = 6;    // length byte, then the name
 
     // The zero-filled record.
     FSSpec();

@@ -17,7 +17,7 @@ LSIteminfoRecord::~LSIteminfoRecord() {
         try {
             const auto release = fw::System::Function<CFReleaseProc>("CFRelease", fw::System::CarbonLibrary);
             release(reinterpret_cast<const void*>(static_cast<uintptr_t>(object)));
-        } catch (...) {  // nothing may leave a destructor
+        } catch (...) { // nothing may leave a destructor
         }
     }
 }

@@ -16,7 +16,7 @@ public:
 
     LSIteminfoRecord();
     ~LSIteminfoRecord() override;
-    LSIteminfoRecord(const LSIteminfoRecord&) = delete;  // the string references have one owner
+    LSIteminfoRecord(const LSIteminfoRecord&) = delete; // the string references have one owner
     LSIteminfoRecord& operator=(const LSIteminfoRecord&) = delete;
 
     // The item flags (signed 32-bit value at byte 0).

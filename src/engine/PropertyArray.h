@@ -62,5 +62,5 @@ private:
     }
 
     std::deque<T> mValues;
-    std::vector<bool> mEmpty;  // empty unless an empty entry was ever appended
+    std::vector<bool> mEmpty; // empty unless an empty entry was ever appended
 };

@@ -45,6 +45,6 @@ private:
     static constexpr size_t kBlockSize = 256 * 1024;
     std::deque<std::string_view> mEntries;
     std::vector<std::unique_ptr<char[]>> mBlocks;
-    size_t mFree = 0;        // bytes left in the last block
-    char* mNext = nullptr;   // first free byte of the last block
+    size_t mFree = 0;      // bytes left in the last block
+    char* mNext = nullptr; // first free byte of the last block
 };

@@ -147,14 +147,14 @@ void CatalogerSettingsFileMgrObj::ReadFile() {
 void CatalogerSettingsFileMgrObj::Revert() {
     if (!CatalogerSettingsFile || !CatalogerSettingsFileData) return;
     {
-        App::OpeningScope opening;  // restored on every way out, also by an exception
+        App::OpeningScope opening; // restored on every way out, also by an exception
         ReadFile();
     }
     ParentWindow()->setWindowNeedsSaving(false);
 }
 
 fw::Ref<fw::XmlDocument> CatalogerSettingsFileMgrObj::LoadSettingsDocument(const fw::FolderItemRef& file,
-                                                                          LoadProblem* problem) {
+                                                                           LoadProblem* problem) {
     LoadProblem ignored;
     LoadProblem& why = problem ? *problem : ignored;
     why = LoadProblem::Unreadable;
@@ -169,10 +169,10 @@ fw::Ref<fw::XmlDocument> CatalogerSettingsFileMgrObj::LoadSettingsDocument(const
         why = LoadProblem::NotXml;
         document->LoadXml(text);
     } catch (const fw::XmlException&) {
-        return nullptr;  // not well-formed: treated as no settings document at all
+        return nullptr; // not well-formed: treated as no settings document at all
     } catch (const fw::IOException&) {
         why = LoadProblem::NotXml;
-        return nullptr;  // could not be read whole (a read error, or far too large for a settings file)
+        return nullptr; // could not be read whole (a read error, or far too large for a settings file)
     }
     why = LoadProblem::NotSettings;
     if (!XMLMgr::GetRoot(kRootName, document)) return nullptr;
@@ -186,9 +186,9 @@ void CatalogerSettingsFileMgrObj::TellNotSettingsDocument(const fw::FolderItemRe
     d.Icon = 2;
     d.Message = "\"" + (file ? file->DisplayName() : std::string()) + "\" is not a settings document.";
     switch (problem) {
-        case LoadProblem::Unreadable: d.Explanation = "It cannot be read as a file."; break;
-        case LoadProblem::NotXml: d.Explanation = "It is not well-formed XML."; break;
-        default: d.Explanation = "It is an XML document, but holds no cataloger settings."; break;
+    case LoadProblem::Unreadable: d.Explanation = "It cannot be read as a file."; break;
+    case LoadProblem::NotXml: d.Explanation = "It is not well-formed XML."; break;
+    default: d.Explanation = "It is an XML document, but holds no cataloger settings."; break;
     }
     d.ShowModalWithin(window);
 }

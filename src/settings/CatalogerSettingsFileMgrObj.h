@@ -67,9 +67,9 @@ public:
     // Why a file gave no settings document.
     enum class LoadProblem {
         None,
-        Unreadable,     // missing, not a regular file (a folder, FIFO, socket, device), or not readable
-        NotXml,         // not well-formed XML (or far too large for a settings file)
-        NotSettings,    // XML without a "Cataloger" root element
+        Unreadable,  // missing, not a regular file (a folder, FIFO, socket, device), or not readable
+        NotXml,      // not well-formed XML (or far too large for a settings file)
+        NotSettings, // XML without a "Cataloger" root element
     };
     // A settings document read from file: nil unless the file opens as text, parses as well-formed XML
     // and has a "Cataloger" root element. Never throws for a bad file; used by every opener so that a
@@ -98,7 +98,7 @@ private:
     void GetIntegerValue(int32_t value, const fw::Ref<fw::XmlNode>& parent, const std::string& name);
     void GetStringValue(const std::string& value, const fw::Ref<fw::XmlNode>& parent, const std::string& name);
     void GetFolderItemValue(const fw::FolderItemRef& folder, const fw::Ref<fw::XmlNode>& parent,
-                            const std::string& name);  // a nil folder writes no element
+                            const std::string& name); // a nil folder writes no element
     // Value readers: the first child named name; the kind's empty value when missing.
     bool SetBooleanValue(const fw::Ref<fw::XmlNode>& parent, const std::string& name);
     int32_t SetIntegerValue(const fw::Ref<fw::XmlNode>& parent, const std::string& name);

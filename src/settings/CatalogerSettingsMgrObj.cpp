@@ -266,7 +266,7 @@ void CatalogerSettingsMgrObj::DragAndDropFile(const fw::FolderItemRef& file) {
 
 void CatalogerSettingsMgrObj::DragAndDropStartFolder(const fw::FolderItemRef& dropped) {
     const fw::FolderItemRef folder = LocationOf(dropped);
-    if (!folder) return;  // a link that leads nowhere
+    if (!folder) return; // a link that leads nowhere
     const fw::Ref<WindowMain> w = ParentWindow();
     FO_StartLocation = folder;
     if (FO_SaveCatalogInStartFolder) {
@@ -282,7 +282,7 @@ void CatalogerSettingsMgrObj::DragAndDropStartFolder(const fw::FolderItemRef& dr
 
 void CatalogerSettingsMgrObj::DragAndDropSaveFolder(const fw::FolderItemRef& dropped) {
     const fw::FolderItemRef folder = LocationOf(dropped);
-    if (!folder) return;  // a link that leads nowhere
+    if (!folder) return; // a link that leads nowhere
     const fw::Ref<WindowMain> w = ParentWindow();
     FO_SaveLocation = folder;
     FO_SaveLocationName = CreateCatalogFileName();

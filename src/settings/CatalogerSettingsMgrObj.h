@@ -50,58 +50,58 @@ public:
     fw::Ref<WindowMain> ParentWindow() const;
     void setParentWindow(const fw::Ref<WindowMain>& window);
 
-    int32_t itemCount = 0;                       // 2. items recorded by the last run
-    bool CO_DP_Path = true;                      // 3. property switches: the default set is on
-    bool CO_DP_CreationDate = false;             // 4.
-    bool CO_DP_DisplayedName = false;            // 5.
-    bool CO_DP_Group = false;                    // 6.
-    bool CO_DP_Size = true;                      // 7.
-    bool CO_DP_Locked = false;                   // 8.
-    bool CO_DP_CreatorCode = true;               // 9.
-    bool CO_DP_TypeCode = true;                  // 10.
-    bool CO_DP_ModificationDate = false;         // 11.
-    bool CO_DP_Name = true;                      // 12.
-    bool CO_DP_Owner = false;                    // 13.
-    bool CO_DP_Permissions = false;              // 14.
-    bool CO_DP_Type = false;                     // 15.
-    bool CO_DP_Visible = false;                  // 16.
-    bool CO_DP_Label = false;                    // 17. no effect on a run; not in the settings file
-    bool CO_DP_Kind = false;                     // 18. no effect on a run
-    bool CO_DP_Comment = false;                  // 19. no effect on a run
-    bool CO_DP_Stationery = false;               // 20. no effect on a run
-    bool CO_DP_ProductVersion = false;           // 21. no effect on a run
-    bool CO_DP_Version = false;                  // 22. no control; only the settings file keeps it
-    bool CO_01_Invisible = false;                // 23. also record invisible items
-    bool CO_DP_FileVersion = false;              // 24. no effect on a run
-    bool CancelCataloger = false;                // 25. stop request for the running cataloger
-    fw::FolderItemRef FO_SaveLocation;           // 26. folder that receives the catalog
-    fw::FolderItemRef FO_StartLocation;          // 27. folder to catalog
-    fw::FolderItemRef FO_StatusLogLocation;      // 28. status log file last chosen in a save dialog
-    int32_t CO_01_FilesAndFolders = 0;           // 29. 0 files and folders, 1 files only, 2 folders only
-    bool CO_01_PackageScan = false;              // 30. descend into packages
-    bool CO_01_ResolveAliases = false;           // 31. follow aliases
-    bool FO_01_ViewCatalog = true;               // 32. open the catalog in a text window at the end
-    int32_t FO_01_SaveStatusLog = 0;             // 33. 0 not saved, 1 a file, 2 appended to the catalog
-    bool FO_01_LineNumbers = false;              // 34.
-    bool FO_01_Beep = false;                     // 35.
-    bool CatalogerRunning = false;               // 36. a run is in progress
-    std::string CO_DP_NilValue;                  // 37. text of the hidden no-value field
-    std::string FO_SaveLocationName;             // 38. catalog file name inside FO_SaveLocation
-    bool FO_01_Hierarchical = false;             // 39.
-    int32_t LevelStart = 0;                      // 40. first level recorded when CO_01_LevelsBetween
-    int32_t LevelEnd = 255;                      // 41. last level recorded when CO_01_LevelsBetween
-    bool CO_01_LevelsAll = true;                 // 42.
-    bool CO_01_LevelsBetween = false;            // 43.
-    bool QuitWhenCatalogerFinished = false;      // 44. unused: the run reads the global preference
-    bool DragAndDropStart = false;               // 45. opened from a folder or file given to the app
-    bool QuitWhenCatalogerFinishedDragAndDropOnly = false;  // 46. unused, as 44
-    int32_t FO_01_SaveMetadata = 0;              // 47. 0 at the beginning, 1 at the end, 2 not written
-    bool FO_SaveCatalogInStartFolder = false;    // 48.
-    fw::FolderItemRef FO_SaveCatalogInStartFolderLocation;  // 49. kept only by the settings file
-    int32_t FO_01_DateFormat = 0;                // 50. 0 short, 1 long, 2 SQL
-    std::string FO_01_Delimiter;                 // 51. one TAB, set by Constructor
-    bool FO_01_CustomDelimiterFlag = false;      // 52. kept only by the settings file
-    fw::Ref<CatalogerObj> RunningCataloger;      // 53. the run being started (set only meanwhile)
+    int32_t itemCount = 0;                                 // 2. items recorded by the last run
+    bool CO_DP_Path = true;                                // 3. property switches: the default set is on
+    bool CO_DP_CreationDate = false;                       // 4.
+    bool CO_DP_DisplayedName = false;                      // 5.
+    bool CO_DP_Group = false;                              // 6.
+    bool CO_DP_Size = true;                                // 7.
+    bool CO_DP_Locked = false;                             // 8.
+    bool CO_DP_CreatorCode = true;                         // 9.
+    bool CO_DP_TypeCode = true;                            // 10.
+    bool CO_DP_ModificationDate = false;                   // 11.
+    bool CO_DP_Name = true;                                // 12.
+    bool CO_DP_Owner = false;                              // 13.
+    bool CO_DP_Permissions = false;                        // 14.
+    bool CO_DP_Type = false;                               // 15.
+    bool CO_DP_Visible = false;                            // 16.
+    bool CO_DP_Label = false;                              // 17. no effect on a run; not in the settings file
+    bool CO_DP_Kind = false;                               // 18. no effect on a run
+    bool CO_DP_Comment = false;                            // 19. no effect on a run
+    bool CO_DP_Stationery = false;                         // 20. no effect on a run
+    bool CO_DP_ProductVersion = false;                     // 21. no effect on a run
+    bool CO_DP_Version = false;                            // 22. no control; only the settings file keeps it
+    bool CO_01_Invisible = false;                          // 23. also record invisible items
+    bool CO_DP_FileVersion = false;                        // 24. no effect on a run
+    bool CancelCataloger = false;                          // 25. stop request for the running cataloger
+    fw::FolderItemRef FO_SaveLocation;                     // 26. folder that receives the catalog
+    fw::FolderItemRef FO_StartLocation;                    // 27. folder to catalog
+    fw::FolderItemRef FO_StatusLogLocation;                // 28. status log file last chosen in a save dialog
+    int32_t CO_01_FilesAndFolders = 0;                     // 29. 0 files and folders, 1 files only, 2 folders only
+    bool CO_01_PackageScan = false;                        // 30. descend into packages
+    bool CO_01_ResolveAliases = false;                     // 31. follow aliases
+    bool FO_01_ViewCatalog = true;                         // 32. open the catalog in a text window at the end
+    int32_t FO_01_SaveStatusLog = 0;                       // 33. 0 not saved, 1 a file, 2 appended to the catalog
+    bool FO_01_LineNumbers = false;                        // 34.
+    bool FO_01_Beep = false;                               // 35.
+    bool CatalogerRunning = false;                         // 36. a run is in progress
+    std::string CO_DP_NilValue;                            // 37. text of the hidden no-value field
+    std::string FO_SaveLocationName;                       // 38. catalog file name inside FO_SaveLocation
+    bool FO_01_Hierarchical = false;                       // 39.
+    int32_t LevelStart = 0;                                // 40. first level recorded when CO_01_LevelsBetween
+    int32_t LevelEnd = 255;                                // 41. last level recorded when CO_01_LevelsBetween
+    bool CO_01_LevelsAll = true;                           // 42.
+    bool CO_01_LevelsBetween = false;                      // 43.
+    bool QuitWhenCatalogerFinished = false;                // 44. unused: the run reads the global preference
+    bool DragAndDropStart = false;                         // 45. opened from a folder or file given to the app
+    bool QuitWhenCatalogerFinishedDragAndDropOnly = false; // 46. unused, as 44
+    int32_t FO_01_SaveMetadata = 0;                        // 47. 0 at the beginning, 1 at the end, 2 not written
+    bool FO_SaveCatalogInStartFolder = false;              // 48.
+    fw::FolderItemRef FO_SaveCatalogInStartFolderLocation; // 49. kept only by the settings file
+    int32_t FO_01_DateFormat = 0;                          // 50. 0 short, 1 long, 2 SQL
+    std::string FO_01_Delimiter;                           // 51. one TAB, set by Constructor
+    bool FO_01_CustomDelimiterFlag = false;                // 52. kept only by the settings file
+    fw::Ref<CatalogerObj> RunningCataloger;                // 53. the run being started (set only meanwhile)
 
     // ---- Operations, in slot order ----------------------------------------------------------------
 

@@ -26,10 +26,10 @@ public:
     // Drops the shared instance at the program's end (the next Instance() would build a new one).
     static void ReleaseInstance();
 
-    void Untitled0();  // File
-    void Untitled1();  // Edit
-    void Untitled2();  // Catalog
-    void Untitled3();  // Window
-    void Untitled4();  // Help
-    void Untitled5();  // application-menu placeholder
+    void Untitled0(); // File
+    void Untitled1(); // Edit
+    void Untitled2(); // Catalog
+    void Untitled3(); // Window
+    void Untitled4(); // Help
+    void Untitled5(); // application-menu placeholder
 };

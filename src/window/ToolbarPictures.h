@@ -17,14 +17,14 @@ namespace fw {
 class Picture;
 }
 
-fw::Ref<fw::Picture> Icon_FolderSaveMac_32x32();        // "Save Location" item
-fw::Ref<fw::Picture> Icon_FolderStartMac_32x32();       // "Start Location" item
-fw::Ref<fw::Picture> Icon_HelpMac_32x32();              // "Help" item
-fw::Ref<fw::Picture> Icon_HelpMac_32x32_MASK();         // drawn into the Help icon's mask
-fw::Ref<fw::Picture> Icon_ResetCatalogerMac_32x32();    // "Reset" item
-fw::Ref<fw::Picture> Icon_SaveStatusMac_32x32();        // "Save Status" item
-fw::Ref<fw::Picture> Icon_StartCatalogerMac_32x32();    // "Start" item
-fw::Ref<fw::Picture> Icon_StopCatalogerMac_32x32();     // "Stop" item
+fw::Ref<fw::Picture> Icon_FolderSaveMac_32x32();     // "Save Location" item
+fw::Ref<fw::Picture> Icon_FolderStartMac_32x32();    // "Start Location" item
+fw::Ref<fw::Picture> Icon_HelpMac_32x32();           // "Help" item
+fw::Ref<fw::Picture> Icon_HelpMac_32x32_MASK();      // drawn into the Help icon's mask
+fw::Ref<fw::Picture> Icon_ResetCatalogerMac_32x32(); // "Reset" item
+fw::Ref<fw::Picture> Icon_SaveStatusMac_32x32();     // "Save Status" item
+fw::Ref<fw::Picture> Icon_StartCatalogerMac_32x32(); // "Start" item
+fw::Ref<fw::Picture> Icon_StopCatalogerMac_32x32();  // "Stop" item
 
 namespace ToolbarPictures {
 

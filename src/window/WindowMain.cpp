@@ -18,8 +18,8 @@
 #include "platform/core/Val.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/FileDialogs.h"
-#include "platform/gui/GroupBox.h"
 #include "platform/gui/Graphics.h"
+#include "platform/gui/GroupBox.h"
 #include "platform/gui/Keyboard.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/MessageDialog.h"
@@ -559,7 +559,7 @@ bool WindowMain::CO_DP_KindCheck_KeyDown(const std::string&) { return SwitchValu
 namespace {
 // The six controls that follow the Between choice, in the order they are switched.
 const char* const kLevelRangeControls[] = {"CO_ST_LevelStart", "CO_DP_LevelStart", "CO_AR_LevelStart",
-                                           "CO_ST_LevelEnd",   "CO_DP_LevelEnd",   "CO_AR_LevelEnd"};
+                                           "CO_ST_LevelEnd", "CO_DP_LevelEnd", "CO_AR_LevelEnd"};
 } // namespace
 
 void WindowMain::CO_01_LevelsAll_Action() {

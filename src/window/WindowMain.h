@@ -47,14 +47,14 @@ public:
     // The window's settings object, made on the first read with this window as its parent and kept for
     // the window's life; never nil.
     fw::Ref<CatalogerSettingsMgrObj> CatalogerSettingsMgr();
-    void setCatalogerSettingsMgr(fw::Ref<CatalogerSettingsMgrObj> value);   // defined; nothing calls it
+    void setCatalogerSettingsMgr(fw::Ref<CatalogerSettingsMgrObj> value); // defined; nothing calls it
     // The window's settings-file manager, made on the first read and kept; never nil.
     fw::Ref<CatalogerSettingsFileMgrObj> CatalogerSettingsFileMgr();
     void setCatalogerSettingsFileMgr(fw::Ref<CatalogerSettingsFileMgrObj> value);
     // Shared counter of cataloger windows: every read counts one more window and returns the new count.
     // Writing it has no effect.
     static int32_t TotalWindowCount();
-    static void setTotalWindowCount(int32_t value);   // defined; nothing calls it
+    static void setTotalWindowCount(int32_t value); // defined; nothing calls it
     // The settings changed since the last save or load; setting it also sets or clears the modified mark.
     bool WindowNeedsSaving() const;
     void setWindowNeedsSaving(bool value);
@@ -62,7 +62,7 @@ public:
     std::string ClassName() const override { return "WindowMain"; }
 
     // ---- Construction (run by fw::Window::Make, in this order) ----------------------------------------
-    fw::WindowDesign Design() const override;     // 640 by 500, fixed size, titled "Quarlin" until opened
+    fw::WindowDesign Design() const override; // 640 by 500, fixed size, titled "Quarlin" until opened
     void Layout() override;
     void CreateControls() override;
     virtual void _CreateControls0();
@@ -212,10 +212,10 @@ public:
     virtual fw::Ref<fw::MenuItem> FileNewCataloger() const;
 
     // ---- Window events ----------------------------------------------------------------------------------
-    void AddMenuHandlers() override;              // binds the window's menu item names to its handlers
-    void Event_Open() override;                   // starting texts, numbered title, clean modified state
-    bool Event_CancelClose(bool appQuitting) override;  // True keeps the window open
-    void Event_EnableMenuItems() override;        // Run, Cancel, Save Status Log, Revert
+    void AddMenuHandlers() override;                     // binds the window's menu item names to its handlers
+    void Event_Open() override;                          // starting texts, numbered title, clean modified state
+    bool Event_CancelClose(bool appQuitting) override;   // True keeps the window open
+    void Event_EnableMenuItems() override;               // Run, Cancel, Save Status Log, Revert
     bool Event_KeyDown(const std::string& key) override; // Escape cancels a running cataloger
 
     // ---- Menu handlers (True: the command is handled) ----------------------------------------------------
@@ -223,7 +223,7 @@ public:
     virtual bool _CatalogCatalogFolder_Action();
     virtual bool _CatalogResetSettings_Action();
     virtual bool _FileSaveStatusLog_Action();
-    virtual bool _FileSelectFolder_Action();      // chooses the start folder; no menu item carries its name
+    virtual bool _FileSelectFolder_Action(); // chooses the start folder; no menu item carries its name
     virtual bool _CatalogSelectSaveFolder_Action();
     virtual bool _CatalogSelectStartFolder_Action();
     virtual bool _FileSaveCatalogerSettings_Action();
@@ -231,25 +231,26 @@ public:
     virtual bool _FileRevertToSavedCatalogerSettings_Action();
 
     // ---- Other operations -------------------------------------------------------------------------------
-    virtual void CO_PropertiesSelectAll();        // checks all twenty property boxes
-    virtual void CO_PropertiesSelectDefault();    // checks the default set, clears the others
-    virtual void CO_PropertiesSelectNone();       // clears all twenty property boxes
+    virtual void CO_PropertiesSelectAll();     // checks all twenty property boxes
+    virtual void CO_PropertiesSelectDefault(); // checks the default set, clears the others
+    virtual void CO_PropertiesSelectNone();    // clears all twenty property boxes
 protected:
-    virtual void UpdateLevel();                   // shows the stored level range in the two level fields
-    virtual bool CheckLegalCharacters(const std::string& key);  // True: the key may not be typed there
-    virtual void CheckLevels();                   // does nothing; defined, and nothing calls it
+    virtual void UpdateLevel();                                // shows the stored level range in the two level fields
+    virtual bool CheckLegalCharacters(const std::string& key); // True: the key may not be typed there
+    virtual void CheckLevels();                                // does nothing; defined, and nothing calls it
     virtual void FO_SaveCatalogInStartFolder_UpdateInterface();
-    virtual void SetDefaultControls();            // starting texts of the level fields and location labels
+    virtual void SetDefaultControls(); // starting texts of the level fields and location labels
     virtual void SetWindowModified(fw::Ref<fw::Window> w, bool modified);
+
 public:
-    virtual void SelectStartLocation();           // select-folder dialog for the start folder
-    virtual void PostCataloger();                 // shows the catalog file in a catalog text window
-    virtual void RunCataloger();                  // starts a cataloging run
-    virtual void SaveStatusLog();                 // saves the status log to a file the user names
-    virtual void SelectSaveLocation();            // save dialog for the catalog's folder and file name
+    virtual void SelectStartLocation(); // select-folder dialog for the start folder
+    virtual void PostCataloger();       // shows the catalog file in a catalog text window
+    virtual void RunCataloger();        // starts a cataloging run
+    virtual void SaveStatusLog();       // saves the status log to a file the user names
+    virtual void SelectSaveLocation();  // save dialog for the catalog's folder and file name
 protected:
-    virtual bool SwitchValue(fw::Ref<fw::CheckBox> control);     // keypad Enter toggles the box
-    virtual bool SwitchValue(fw::Ref<fw::RadioButton> control);  // keypad Enter toggles the button
+    virtual bool SwitchValue(fw::Ref<fw::CheckBox> control);    // keypad Enter toggles the box
+    virtual bool SwitchValue(fw::Ref<fw::RadioButton> control); // keypad Enter toggles the button
 
 public:
     // ---- Control accessors, in creation order --------------------------------------------------------
@@ -337,7 +338,7 @@ private:
     fw::Ref<fw::ToolButton> ToolHelp;
     fw::Ref<CatalogerSettingsMgrObj> mCatalogersettingsmgr;
     fw::Ref<CatalogerSettingsFileMgrObj> mCatalogersettingsfilemgr;
-    static inline int32_t mTotalwindowcount = 0;   // cataloger windows opened since the program started
+    static inline int32_t mTotalwindowcount = 0; // cataloger windows opened since the program started
     bool mWindowNeedsSaving = false;
 
     // Makes the controls of the creation order from `from` up to (not including) `to`, each given its

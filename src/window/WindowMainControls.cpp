@@ -27,8 +27,19 @@
 namespace {
 
 enum class Kind {
-    TabPanel, GroupBox, PushButton, StaticText, TextArea, RadioButton, CheckBox, PopupMenu, TextField,
-    UpDownArrows, ProgressWheel, Toolbar, Separator
+    TabPanel,
+    GroupBox,
+    PushButton,
+    StaticText,
+    TextArea,
+    RadioButton,
+    CheckBox,
+    PopupMenu,
+    TextField,
+    UpDownArrows,
+    ProgressWheel,
+    Toolbar,
+    Separator
 };
 
 // One control as it is designed: what the window holds before any handler has run. Coordinates are
@@ -36,18 +47,18 @@ enum class Kind {
 struct ControlDesign {
     const char* name;
     Kind kind;
-    const char* container;   // nullptr: directly on the window
-    int page;                // page of TabPanel1 (1-based), 0 none
+    const char* container; // nullptr: directly on the window
+    int page;              // page of TabPanel1 (1-based), 0 none
     int left, top, width, height;
-    int tabIndex;            // -1: none
-    const char* text;        // caption or text
-    bool value = false;      // check boxes and radio buttons
+    int tabIndex;       // -1: none
+    const char* text;   // caption or text
+    bool value = false; // check boxes and radio buttons
     bool enabled = true;
     bool visible = true;
-    int textAlign = 0;       // static texts: 0 left, 2 right
-    bool multiline = false;  // static texts
-    const char* mask = "";   // text fields
-    int limitText = 0;       // text fields; 0 no limit
+    int textAlign = 0;      // static texts: 0 left, 2 right
+    bool multiline = false; // static texts
+    const char* mask = "";  // text fields
+    int limitText = 0;      // text fields; 0 no limit
     const char* helpTag = "";
 };
 
@@ -164,7 +175,7 @@ fw::Ref<fw::Control> MakeDesigned(WindowMain& w, const ControlDesign& d) {
     fw::Ref<fw::Control> container;
     if (d.container) container = w.Control<fw::Control>(d.container);
     fw::Ref<fw::Control> made;
-    bool takesTab = true;   // group boxes and static texts carry no tab stop
+    bool takesTab = true; // group boxes and static texts carry no tab stop
     switch (d.kind) {
     case Kind::TabPanel: {
         auto c = w.AddControl<fw::TabPanel>(d.name, d.left, d.top, d.width, d.height, container, d.page);
@@ -201,8 +212,8 @@ fw::Ref<fw::Control> MakeDesigned(WindowMain& w, const ControlDesign& d) {
     case Kind::TextArea: {
         auto c = w.AddControl<fw::TextArea>(d.name, d.left, d.top, d.width, d.height, container, d.page);
         c->setReadOnly(false);
-        c->setScrollBars(1);        // vertical only
-        c->setAcceptTabs(false);    // Tab moves the focus
+        c->setScrollBars(1);     // vertical only
+        c->setAcceptTabs(false); // Tab moves the focus
         c->setTextColor(0x000000);
         c->setText(d.text);
         made = c;
@@ -260,15 +271,25 @@ fw::Ref<fw::Control> MakeDesigned(WindowMain& w, const ControlDesign& d) {
 }
 
 // The events the window handles, per control and in the order they are connected.
-enum class Event { Open, Action, Change, TextChange, Up, Down, KeyDown, DropObject, ToolAction };
+enum class Event {
+    Open,
+    Action,
+    Change,
+    TextChange,
+    Up,
+    Down,
+    KeyDown,
+    DropObject,
+    ToolAction
+};
 
 struct Binding {
     const char* control;
     Event event;
-    void (WindowMain::*plain)() = nullptr;                         // Open, Action, Change, TextChange, Up, Down
-    bool (WindowMain::*key)(const std::string&) = nullptr;         // KeyDown
-    void (WindowMain::*drop)(fw::FolderItemRef) = nullptr;         // DropObject
-    void (WindowMain::*tool)(fw::Ref<fw::ToolButton>) = nullptr;   // the toolbar's Action
+    void (WindowMain::*plain)() = nullptr;                       // Open, Action, Change, TextChange, Up, Down
+    bool (WindowMain::*key)(const std::string&) = nullptr;       // KeyDown
+    void (WindowMain::*drop)(fw::FolderItemRef) = nullptr;       // DropObject
+    void (WindowMain::*tool)(fw::Ref<fw::ToolButton>) = nullptr; // the toolbar's Action
 };
 
 Binding On(const char* control, Event event, void (WindowMain::*handler)()) {

@@ -56,7 +56,7 @@ void WindowViewText::CreateControls() { _CreateControls0(); }
 
 void WindowViewText::_CreateControls0() {
     auto area = AddControl<fw::TextArea>("EditField1", 0, 0, 480, 360);
-    area->SetLocks(true, true, true, true);   // it fills the window and grows with it
+    area->SetLocks(true, true, true, true); // it fills the window and grows with it
     area->setReadOnly(true);
     area->setScrollBars(3);
     area->setAcceptTabs(false);

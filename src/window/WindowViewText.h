@@ -25,7 +25,7 @@ public:
     static fw::Ref<WindowViewText> Shared();
     bool IsShared() const { return mShared; }
 
-    fw::WindowDesign Design() const override;   // "Catalog", 480 x 360 and no smaller, resizable
+    fw::WindowDesign Design() const override; // "Catalog", 480 x 360 and no smaller, resizable
     void Layout() override;
     void CreateControls() override;
     void AddMenuHandlers() override;

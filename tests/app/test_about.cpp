@@ -13,7 +13,6 @@
 #include <memory>
 #include <string>
 
-#include "support/GuiTestMain.h"
 #include "app/App.h"
 #include "app/PreferencesMgr.h"
 #include "app/WindowAbout.h"
@@ -28,6 +27,7 @@
 #include "platform/gui/Window.h"
 #include "settings/FileTypes1.h"
 #include "settings/FinderItems.h"
+#include "support/GuiTestMain.h"
 #include "window/MenuBar1.h"
 
 class TestAbout : public QObject {
@@ -35,7 +35,7 @@ class TestAbout : public QObject {
 
 private:
     std::unique_ptr<App> app_;
-    QTemporaryDir appFolder_;   // stands in for <app>: Resources and Help live here
+    QTemporaryDir appFolder_; // stands in for <app>: Resources and Help live here
 
     void CloseAll() {
         for (int guard = 0; guard < 100 && app_->WindowCount() > 0; ++guard) app_->Window(0)->Close();
@@ -48,7 +48,7 @@ private:
     }
     fw::Ref<WindowAbout> ChooseAbout() {
         const bool handled = app_->HandleMenu("HelpAboutThisApp");
-        if (handled) return nullptr;   // the command reports False
+        if (handled) return nullptr; // the command reports False
         return app_->Window(0).As<WindowAbout>();
     }
     QRgb PixelAt(const fw::Ref<fw::Picture>& p, int x, int y) { return p->PixelARGB(x, y); }
@@ -194,7 +194,7 @@ private slots:
         QWidget* notice = w->Control<fw::StaticText>("OwnerNoticeText")->widget();
         fw::ShowURL("sentinel");
         QTest::mousePress(notice, Qt::LeftButton, {}, QPoint(5, 5));
-        QCOMPARE(QString::fromStdString(fw::LastShownURL()), QString("sentinel"));   // not on the press
+        QCOMPARE(QString::fromStdString(fw::LastShownURL()), QString("sentinel")); // not on the press
         QTest::mouseRelease(notice, Qt::LeftButton, {}, QPoint(200, 30));
         QCOMPARE(QString::fromStdString(fw::LastShownURL()), url);
 
@@ -238,7 +238,7 @@ private slots:
         QImage mask(128, 128, QImage::Format_RGB32);
         mask.fill(Qt::black);
         for (int y = 0; y < 128; ++y)
-            for (int x = 64; x < 128; ++x) mask.setPixel(x, y, qRgb(255, 255, 255));   // right half transparent
+            for (int x = 64; x < 128; ++x) mask.setPixel(x, y, qRgb(255, 255, 255)); // right half transparent
         QVERIFY(mask.save(resources + "QV_1_3_App_Icon_128x128_MASK.png"));
 
         const auto w = ChooseAbout();
@@ -248,12 +248,12 @@ private slots:
             const auto picture = canvas->Render();
             const QRgb background = PixelAt(picture, 5, 5);
             const QRgb red = qRgba(200, 10, 20, 255);
-            QCOMPARE(PixelAt(picture, 86, 20), red);                 // top-left corner of the icon
-            QCOMPARE(PixelAt(picture, 86 + 63, 20 + 127), red);      // last opaque column, last row
-            QCOMPARE(PixelAt(picture, 86 + 64, 20), background);     // masked out
-            QCOMPARE(PixelAt(picture, 85, 20), background);          // left of the icon
-            QCOMPARE(PixelAt(picture, 86, 19), background);          // above it
-            QCOMPARE(PixelAt(picture, 86, 20 + 128), background);    // below it
+            QCOMPARE(PixelAt(picture, 86, 20), red);              // top-left corner of the icon
+            QCOMPARE(PixelAt(picture, 86 + 63, 20 + 127), red);   // last opaque column, last row
+            QCOMPARE(PixelAt(picture, 86 + 64, 20), background);  // masked out
+            QCOMPARE(PixelAt(picture, 85, 20), background);       // left of the icon
+            QCOMPARE(PixelAt(picture, 86, 19), background);       // above it
+            QCOMPARE(PixelAt(picture, 86, 20 + 128), background); // below it
             // What the screen shows is that drawing.
             const QImage shown = canvas->widget()->grab().toImage();
             QCOMPARE(shown.pixel(86 + 10, 20 + 10), qRgb(200, 10, 20));

@@ -19,7 +19,6 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
-#include <cstring>
 #include "app/App.h"
 #include "app/HelpConfig.h"
 #include "app/PreferencesMgr.h"
@@ -43,6 +42,7 @@
 #include "settings/FinderItems.h"
 #include "window/MenuBar1.h"
 #include "window/WindowMain.h"
+#include <cstring>
 
 namespace {
 
@@ -101,7 +101,7 @@ private:
     // A listening Unix socket at path; the descriptor stays open for the test's life.
     static bool MakeSocket(const QString& path) {
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        sockaddr_un addr {};
+        sockaddr_un addr{};
         addr.sun_family = AF_UNIX;
         const QByteArray p = QFile::encodeName(path);
         if (fd < 0 || p.size() >= qsizetype(sizeof addr.sun_path)) return false;
@@ -130,7 +130,7 @@ private slots:
         static int argc = 1;
         static char name[] = "test_app";
         static char* argv[] = {name, nullptr};
-        app_ = _Startup(argc, argv);   // made exactly as the program makes it
+        app_ = _Startup(argc, argv); // made exactly as the program makes it
         fw::DialogTestHook::Install();
     }
     void cleanup() {
@@ -147,7 +147,7 @@ private slots:
         QVERIFY(FileTypes1::pTextXml.IsNil());
         QVERIFY(PreferencesMgr::GetRecentItems().empty());
         QVERIFY(HelpConfig::HelpEngine.IsNil());
-        QVERIFY(MenuBar1::Instance().get() != bar);   // the shared bar was dropped; a new one is built
+        QVERIFY(MenuBar1::Instance().get() != bar); // the shared bar was dropped; a new one is built
         MenuBar1::ReleaseInstance();
         app_.reset();
         QCOMPARE(App::Current(), static_cast<App*>(nullptr));
@@ -297,7 +297,7 @@ private slots:
         QVERIFY(w->CatalogerSettingsMgr()->CO_DP_Owner);
         QVERIFY(w->Control<fw::RadioButton>("CO_01_FilesOnly")->Value());
         QCOMPARE(w->CatalogerSettingsFileMgr()->CatalogerSettingsFile->AbsolutePath(), file->AbsolutePath());
-        QCOMPARE(PreferencesMgr::GetRecentItems().size(), recentBefore);   // no recent item added
+        QCOMPARE(PreferencesMgr::GetRecentItems().size(), recentBefore); // no recent item added
     }
 
     // A file that is not a settings document, chosen in Open Cataloger, chosen in Open Recent or opened
@@ -307,7 +307,7 @@ private slots:
     void fileThatIsNoSettingsDocumentIsToldAbout_data() {
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("explanation");   // "" when the recent item counts as missing instead
+        QTest::addColumn<QString>("explanation"); // "" when the recent item counts as missing instead
         const char* routes[] = {"Open Cataloger", "Open Recent", "drop"};
         const std::pair<const char*, const char*> kinds[] = {
             {"text file", "It is not well-formed XML."},
@@ -332,11 +332,11 @@ private slots:
         const QString path = dir_.path() + "/" + name;
         const QString fifo = dir_.path() + "/" + name + ".fifo";
         QVERIFY(mkfifo(fifo.toStdString().c_str(), 0644) == 0);
-        const QByteArray text = kind == "text file"             ? QByteArray("\x89PNG not a settings document")
-                                : kind == "malformed XML"       ? QByteArray("<Cataloger><FolderOptions>")
-                                : kind == "other XML document"  ? QByteArray("<preferences><open_most_recent>True"
-                                                                             "</open_most_recent></preferences>")
-                                                                : QByteArray();
+        const QByteArray text = kind == "text file"            ? QByteArray("\x89PNG not a settings document")
+                                : kind == "malformed XML"      ? QByteArray("<Cataloger><FolderOptions>")
+                                : kind == "other XML document" ? QByteArray("<preferences><open_most_recent>True"
+                                                                            "</open_most_recent></preferences>")
+                                                               : QByteArray();
         if (!text.isEmpty()) QVERIFY(WriteFile(name, text));
         if (kind == "FIFO") QVERIFY(QFile::rename(fifo, path));
         if (kind == "socket") QVERIFY(MakeSocket(path));
@@ -345,7 +345,7 @@ private slots:
         QVERIFY(file->Exists());
 
         CloseAll();
-        const auto keeper = fw::Window::Make<WindowMain>();   // the front cataloger window
+        const auto keeper = fw::Window::Make<WindowMain>(); // the front cataloger window
         keeper->Show();
         PreferencesMgr::ClearRecentItems();
         if (route == "Open Recent") PreferencesMgr::AddRecentItem(file);
@@ -357,7 +357,7 @@ private slots:
                 fw::DialogTestHook::AnswerPath(path.toStdString());
                 QVERIFY(app_->HandleMenu("FileOpenCataloger"));
             } else if (route == "Open Recent") {
-                fw::DialogTestHook::AnswerButton(fw::DialogTestHook::CancelButton);   // for a removal question
+                fw::DialogTestHook::AnswerButton(fw::DialogTestHook::CancelButton); // for a removal question
                 app_->Event_EnableMenuItems();
                 QVERIFY(!FileOpenRecent()->Item(0)->Event_Action());
             } else {
@@ -373,20 +373,20 @@ private slots:
         const auto& record = fw::DialogTestHook::Record();
         QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MessageDialog), 1);
         const auto shown = record.back();
-        QCOMPARE(shown.windowTitle, keeper->Title());   // a sheet of the front cataloger window
+        QCOMPARE(shown.windowTitle, keeper->Title()); // a sheet of the front cataloger window
         if (explanation.isEmpty()) {
             QVERIFY(shown.message.find("either has been moved or no longer exists") != std::string::npos);
         } else {
             QCOMPARE(shown.message, "\"" + name.toStdString() + "\" is not a settings document.");
             QCOMPARE(shown.explanation, explanation.toStdString());
         }
-        if (!text.isEmpty()) {   // the file itself is left as it was
+        if (!text.isEmpty()) { // the file itself is left as it was
             QFile f(path);
             QVERIFY(f.open(QIODevice::ReadOnly));
             QCOMPARE(f.readAll(), text);
         }
         PreferencesMgr::ClearRecentItems();
-        app_->Event_OpenDocument(nullptr);   // nothing at all
+        app_->Event_OpenDocument(nullptr); // nothing at all
         QCOMPARE(app_->WindowCount(), 1);
     }
 
@@ -531,7 +531,7 @@ private slots:
         const auto other = fw::Window::Make<OtherWindow>();
         other->Show();
         const auto menu = WindowMenu();
-        for (int pass = 0; pass < 2; ++pass) {   // a second update rebuilds, it does not add
+        for (int pass = 0; pass < 2; ++pass) { // a second update rebuilds, it does not add
             app_->Event_EnableMenuItems();
             QCOMPARE(menu->Count(), 7);
             const char* fixed[] = {"WindowMinimize", "UntitledSeparator2", "WindowBringAllToFront",
@@ -600,7 +600,7 @@ private slots:
         PreferencesMgr::AddRecentItem(q);
         for (int pass = 0; pass < 2; ++pass) {
             MenuBar1::Instance()->UpdateEnabling();
-            QVERIFY(menu->Enabled());   // enabled again by the automatic enabling, not by the handler
+            QVERIFY(menu->Enabled()); // enabled again by the automatic enabling, not by the handler
             QCOMPARE(menu->Count(), 4);
             QCOMPARE(menu->Item(0)->Text(), std::string("P.xml"));
             QCOMPARE(menu->Item(1)->Text(), std::string("Q.xml"));

@@ -3,8 +3,8 @@
 // file that is missing, not a settings document, or no regular file at all.
 
 #include "support/FifoWatchdog.h"
-#include "support/StrictXml.h"
 #include "support/GuiTestMain.h"
+#include "support/StrictXml.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,9 +13,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "support/SettingsFixture.h"
 #include "app/PreferencesMgr.h"
 #include "platform/gui/CheckBox.h"
+#include "support/SettingsFixture.h"
 
 using namespace settings_test;
 
@@ -61,7 +61,7 @@ private slots:
         PreferencesMgr::Save();
         QVERIFY(!QFile::exists(DefaultsPath()));
         QVERIFY(QFile::exists(PreferencesPath()));
-        PreferencesMgr::Read();  // nothing to apply, nothing raised
+        PreferencesMgr::Read(); // nothing to apply, nothing raised
     }
 
     void saveWritesTheFrontWindowsSettings() {
@@ -117,7 +117,7 @@ private slots:
         for (const char* kept : {"CO_DP_Label", "CO_DP_NilValue", "FO_StatusLogLocation", "itemCount", "DragAndDropStart"})
             expected[kept] = before.at(kept);
         QCOMPARE_DUMPS(DumpSettings(*second->CatalogerSettingsMgr()), expected);
-        QCOMPARE(second->CO_DP_OwnerCheck()->Value(), true);  // the controls show them
+        QCOMPARE(second->CO_DP_OwnerCheck()->Value(), true); // the controls show them
         // Title, settings file and modified mark stay.
         QCOMPARE(second->Title(), std::string("Second"));
         QVERIFY(!second->WindowNeedsSaving());
@@ -142,7 +142,7 @@ private slots:
     }
 
     void restoreWithoutUsableFileLeavesTheWindow_data() {
-        QTest::addColumn<QByteArray>("content");  // "<none>": no file; "<folder>": a folder in its place
+        QTest::addColumn<QByteArray>("content"); // "<none>": no file; "<folder>": a folder in its place
         QTest::newRow("no file") << QByteArray("<none>");
         QTest::newRow("a folder") << QByteArray("<folder>");
         QTest::newRow("not well-formed") << QByteArray("<Cataloger><FileOptions><Beep>True</Beep></Cataloger>");
@@ -164,7 +164,7 @@ private slots:
 
         auto w = Window();
         {
-            App::OpeningScope opening;  // the box differs from the settings: a refresh would show
+            App::OpeningScope opening; // the box differs from the settings: a refresh would show
             w->CO_DP_OwnerCheck()->setValue(true);
         }
         w->setWindowNeedsSaving(false);
@@ -206,7 +206,7 @@ private slots:
     // The default-settings file kept as a link stays a link; its target gets the settings.
     void defaultsThroughALinkKeepTheLink() {
         QVERIFY(QDir().mkpath(Path("dotfiles")));
-        QVERIFY(QFile::link(Path("dotfiles/defaults.xml"), DefaultsPath()));   // dangling at first
+        QVERIFY(QFile::link(Path("dotfiles/defaults.xml"), DefaultsPath())); // dangling at first
         auto w = Window();
         w->CatalogerSettingsMgr()->LevelStart = 4;
         PreferencesMgr::SaveDefaultSettings();

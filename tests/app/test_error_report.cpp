@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "support/GuiTestMain.h"
 #include "app/App.h"
 #include "app/PreferencesMgr.h"
 #include "platform/core/Date.h"
@@ -24,6 +23,7 @@
 #include "platform/gui/Window.h"
 #include "settings/FileTypes1.h"
 #include "settings/FinderItems.h"
+#include "support/GuiTestMain.h"
 #include "window/MenuBar1.h"
 #include "window/WindowMain.h"
 
@@ -138,7 +138,7 @@ private slots:
         QTemporaryDir elsewhere;
         QVERIFY(elsewhere.isValid());
         if (variable.startsWith("/ELSEWHERE")) {
-            const QString base = elsewhere.path() + "/nested/state";   // missing parents are made too
+            const QString base = elsewhere.path() + "/nested/state"; // missing parents are made too
             variable = base.toLocal8Bit();
             folder = base + "/quarlin";
         }

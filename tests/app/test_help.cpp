@@ -22,8 +22,6 @@
 #include <memory>
 #include <string>
 
-#include "support/FifoWatchdog.h"
-#include "support/GuiTestMain.h"
 #include "app/App.h"
 #include "app/HelpConfig.h"
 #include "app/PreferencesMgr.h"
@@ -38,6 +36,8 @@
 #include "platform/help/HelpViewer.h"
 #include "settings/FileTypes1.h"
 #include "settings/FinderItems.h"
+#include "support/FifoWatchdog.h"
+#include "support/GuiTestMain.h"
 #include "window/MenuBar1.h"
 #include "window/WindowMain.h"
 
@@ -180,7 +180,7 @@ private slots:
         QCOMPARE(fw::HelpEngine::WindowHeight, 600);
         QCOMPARE(fw::HelpEngine::WindowLeft, 80);
         QCOMPARE(fw::HelpEngine::WindowTop, 80);
-        QCOMPARE(ViewerCount(), 0);   // making the engine opens nothing
+        QCOMPARE(ViewerCount(), 0); // making the engine opens nothing
     }
 
     // The Help command goes through App.ShowHelp to the engine made at start-up.
@@ -243,7 +243,7 @@ private slots:
         QFETCH(QString, remove);
         QFETCH(QString, message);
         const auto e = Engine();
-        Open(e);   // an open help window is closed even when the next one fails its checks
+        Open(e); // an open help window is closed even when the next one fails its checks
         QCOMPARE(ViewerCount(), 1);
         if (remove.isEmpty()) QVERIFY(QDir(HelpDir()).removeRecursively());
         else QVERIFY(QFile::remove(HelpDir() + "/" + remove));
@@ -283,7 +283,7 @@ private slots:
         std::vector<std::string> pages;
         for (const fw::HelpTopic* t : c.PagesInOrder()) pages.push_back(t->Page);
         QCOMPARE(pages, (std::vector<std::string>{"GettingStarted.html", "Other.html", "Script.html", "Last.html"}));
-        QCOMPARE(c.Index().size(), size_t(2));   // the entry without a page is dropped
+        QCOMPARE(c.Index().size(), size_t(2)); // the entry without a page is dropped
         QCOMPARE(c.Index()[0].Term, std::string("anchors"));
         QCOMPARE(c.Index()[0].Page, std::string("Other.html#second"));
 
@@ -428,7 +428,7 @@ private slots:
     void nothingFromOutsideTheFolderIsRendered_data() {
         QTest::addColumn<QByteArray>("head");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<bool>("insideShown");   // the row shows green from inside: the rendering works
+        QTest::addColumn<bool>("insideShown"); // the row shows green from inside: the rendering works
         const QByteArray text = "<p>MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM</p>";
         auto sheet = [](const char* href) {
             return QByteArray("<link rel=\"stylesheet\" type=\"text/css\" href=\"") + href + "\">";
@@ -470,7 +470,7 @@ private slots:
         green.fill(QColor(0, 255, 0));
         QVERIFY(green.save(HelpDir() + "/green.png"));
         QVERIFY(Write(HelpDir() + "/notimage.png", "not an image at all"));
-        QVERIFY(red.save(outside + "/notimage.png"));   // where the text engine would look for it itself
+        QVERIFY(red.save(outside + "/notimage.png")); // where the text engine would look for it itself
         const QByteArray redCss = "body { background-color: #ff0000; } p { color: #ff0000; background-color: #ff0000; }";
         QVERIFY(Write(outside + "/red.css", redCss));
         QVERIFY(Write(HelpDir() + "/background.css", "p { background-image: url(../red.png); }"));
@@ -505,7 +505,7 @@ private slots:
             }
         QVERIFY(b->toPlainText().contains("Page"));
         QCOMPARE(redPixels, 0);
-        if (insideShown) QVERIFY(greenPixels >= 40 * 40);   // images and style sheets do take effect
+        if (insideShown) QVERIFY(greenPixels >= 40 * 40); // images and style sheets do take effect
     }
 
     void aPageWithScriptsRunsNothing() {
@@ -534,12 +534,12 @@ private slots:
         QCOMPARE(v->Search("okapi"), std::vector<std::string>{"Other.html"});
         QCOMPARE(v->Search("THE END"), std::vector<std::string>{"Last.html"});
         QCOMPARE(v->Search("zebra"), std::vector<std::string>{"Other.html"});
-        QCOMPARE(v->Search("page"), (std::vector<std::string>{"Last.html"}));   // "The last page."
+        QCOMPARE(v->Search("page"), (std::vector<std::string>{"Last.html"})); // "The last page."
         QVERIFY(v->Search("   ").empty());
         QVERIFY(v->OpenSearchResult("Other.html", "zebra"));
         QCOMPARE(v->HighlightCount(), 2);
         QVERIFY(v->FollowLink("Last.html"));
-        QCOMPARE(v->HighlightCount(), 0);   // another page drops the marks
+        QCOMPARE(v->HighlightCount(), 0); // another page drops the marks
 
         e->UseFullTextSearch = false;
         e->ShowSearchHighlights = false;
@@ -556,7 +556,7 @@ private slots:
         QVERIFY(v->browser()->textCursor().selectedText().contains("zebra"));
         QVERIFY(v->HandleMenu("EditCopy"));
         QVERIFY(v->HandleMenu("EditCut"));
-        QVERIFY(v->browser()->toPlainText().contains("zebra"));   // read-only: nothing cut
+        QVERIFY(v->browser()->toPlainText().contains("zebra")); // read-only: nothing cut
     }
 
     void fontsFollowTheSettings() {

@@ -5,8 +5,8 @@
 
 #include <QtTest>
 
-#include "support/TestMain.h"
 #include "platform/core/SpecialFolder.h"
+#include "support/TestMain.h"
 
 class TestInstall : public QObject {
     Q_OBJECT
@@ -118,13 +118,13 @@ private slots:
         QProcess program;
         program.setProcessEnvironment(env);
         program.setProcessChannelMode(QProcess::MergedChannels);
-        program.setWorkingDirectory(dir_.path());   // nothing is found from the working folder
+        program.setWorkingDirectory(dir_.path()); // nothing is found from the working folder
         program.start(prefix_ + "/bin/quarlin", {tree});
         QVERIFY(program.waitForStarted(30000));
         QVERIFY2(program.waitForFinished(120000), "the installed program did not end after its run");
         QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
                  program.readAll().constData());
-        QVERIFY(!QDir(home + "/.local/state/quarlin").exists());   // no error report
+        QVERIFY(!QDir(home + "/.local/state/quarlin").exists()); // no error report
 
         const QStringList catalogs = QDir(home + "/Desktop").entryList({"Tree_Catalog_*.txt"}, QDir::Files);
         QCOMPARE(catalogs.size(), 1);

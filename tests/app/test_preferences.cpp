@@ -3,8 +3,8 @@
 // byte, and files that are missing, malformed, not writable, no regular file, or a symbolic link.
 
 #include "support/FifoWatchdog.h"
-#include "support/StrictXml.h"
 #include "support/GuiTestMain.h"
+#include "support/StrictXml.h"
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -175,7 +175,7 @@ private slots:
         const auto savedPaths = Paths(PreferencesMgr::GetRecentItems());
         PreferencesMgr::SaveGlobalPreferences();
 
-        ResetModule();  // a new launch
+        ResetModule(); // a new launch
         PreferencesMgr::ReadGlobalPreferences();
         QCOMPARE(PreferencesMgr::QuitWhenCatalogerFinished, true);
         QCOMPARE(PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly, true);
@@ -183,7 +183,7 @@ private slots:
         QCOMPARE(Paths(PreferencesMgr::GetRecentItems()), savedPaths);
         QCOMPARE(PreferencesMgr::GetMostRecentItem()->AbsolutePath(), r2_->AbsolutePath());
         QVERIFY(PreferencesMgr::GetRecentItems()[1]->Exists());
-        QVERIFY(odd->Delete());  // a name the temporary folder's clean-up cannot spell
+        QVERIFY(odd->Delete()); // a name the temporary folder's clean-up cannot spell
     }
 
     void readerOrder_data() {
@@ -217,11 +217,11 @@ private slots:
             true, false, true, 0);
         // clang-format on
         row("no recent_items", "<preferences><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"
-            "<on_drag_and_drop_only>False</on_drag_and_drop_only><open_most_recent>False</open_most_recent></preferences>",
+                               "<on_drag_and_drop_only>False</on_drag_and_drop_only><open_most_recent>False</open_most_recent></preferences>",
             true, false, false, 0);
         row("order in the file does not matter",
             std::string("<preferences>") + items + "<open_most_recent>False</open_most_recent>"
-            "<on_drag_and_drop_only>True</on_drag_and_drop_only><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished></preferences>",
+                                                   "<on_drag_and_drop_only>True</on_drag_and_drop_only><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished></preferences>",
             true, true, false, 2);
         row("names and True in other letter case",
             "<PREFERENCES><Quit_When_Cataloger_Is_Finished>TRUE</Quit_When_Cataloger_Is_Finished>"
@@ -229,14 +229,14 @@ private slots:
             "<Recent_Items><Recent_Item>%R1%</Recent_Item></Recent_Items></PREFERENCES>",
             true, true, true, 1);
         row("other texts are False", "<preferences><quit_when_cataloger_is_finished>yes</quit_when_cataloger_is_finished>"
-            "<on_drag_and_drop_only> True</on_drag_and_drop_only><open_most_recent>1</open_most_recent></preferences>",
+                                     "<on_drag_and_drop_only> True</on_drag_and_drop_only><open_most_recent>1</open_most_recent></preferences>",
             false, false, false, 0);
         row("empty switch elements are False", "<preferences><quit_when_cataloger_is_finished/>"
-            "<on_drag_and_drop_only></on_drag_and_drop_only><open_most_recent/></preferences>",
+                                               "<on_drag_and_drop_only></on_drag_and_drop_only><open_most_recent/></preferences>",
             false, false, false, 0);
         row("first of two equal names counts", "<preferences><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"
-            "<quit_when_cataloger_is_finished>False</quit_when_cataloger_is_finished>"
-            "<on_drag_and_drop_only>False</on_drag_and_drop_only><open_most_recent>False</open_most_recent></preferences>",
+                                               "<quit_when_cataloger_is_finished>False</quit_when_cataloger_is_finished>"
+                                               "<on_drag_and_drop_only>False</on_drag_and_drop_only><open_most_recent>False</open_most_recent></preferences>",
             true, false, false, 0);
         row("an entry that does not resolve ends the list",
             "<preferences><quit_when_cataloger_is_finished>False</quit_when_cataloger_is_finished>"
@@ -314,7 +314,7 @@ private slots:
         PreferencesMgr::AddRecentItem(r1_);
         PreferencesMgr::SaveGlobalPreferences();
         PreferencesMgr::AddRecentItem(r2_);
-        PreferencesMgr::ReadGlobalPreferences();  // the cached document, not the disk
+        PreferencesMgr::ReadGlobalPreferences(); // the cached document, not the disk
         const std::vector<std::string> expected = {r1_->AbsolutePath(), r2_->AbsolutePath(), r1_->AbsolutePath()};
         QCOMPARE(Paths(PreferencesMgr::GetRecentItems()), expected);
     }
@@ -361,12 +361,12 @@ private slots:
         QCOMPARE(int(PreferencesMgr::GetRecentItems().size()), 10);
         QCOMPARE(PreferencesMgr::GetRecentItems().front()->AbsolutePath(), files[0]->AbsolutePath());
 
-        PreferencesMgr::AddRecentItem(files[10]);  // the eleventh drops the oldest
+        PreferencesMgr::AddRecentItem(files[10]); // the eleventh drops the oldest
         QCOMPARE(int(PreferencesMgr::GetRecentItems().size()), 10);
         QCOMPARE(PreferencesMgr::GetRecentItems().front()->AbsolutePath(), files[1]->AbsolutePath());
         QCOMPARE(PreferencesMgr::GetMostRecentItem()->AbsolutePath(), files[10]->AbsolutePath());
 
-        PreferencesMgr::AddRecentItem(files[10]);  // no duplicate test
+        PreferencesMgr::AddRecentItem(files[10]); // no duplicate test
         QCOMPARE(int(PreferencesMgr::GetRecentItems().size()), 10);
         QCOMPARE(PreferencesMgr::GetRecentItems()[8]->AbsolutePath(), files[10]->AbsolutePath());
         QCOMPARE(PreferencesMgr::GetRecentItems()[9]->AbsolutePath(), files[10]->AbsolutePath());
@@ -410,7 +410,7 @@ private slots:
             type = S_IFIFO;
         } else if (kind == "socket") {
             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un addr {};
+            sockaddr_un addr{};
             addr.sun_family = AF_UNIX;
             QVERIFY(fd >= 0 && path.size() < sizeof addr.sun_path);
             std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
@@ -445,7 +445,7 @@ private slots:
     void saveThroughALinkKeepsTheLink() {
         QVERIFY(QDir().mkpath(dir_.path() + "/dotfiles"));
         const QString target = dir_.path() + "/dotfiles/quarlin-preferences";
-        QVERIFY(QFile::link(target, PreferencesPath()));   // dangling at first
+        QVERIFY(QFile::link(target, PreferencesPath())); // dangling at first
         PreferencesMgr::OpenMostRecentOnStartup = true;
         PreferencesMgr::SaveGlobalPreferences();
         QVERIFY(QFileInfo(PreferencesPath()).isSymLink());
@@ -464,7 +464,7 @@ private slots:
         PreferencesMgr::AddRecentItem(r1_);
         auto& list = PreferencesMgr::GetRecentItems();
         PreferencesMgr::ClearRecentItems();
-        QVERIFY(&list == &PreferencesMgr::GetRecentItems());  // the same list object
+        QVERIFY(&list == &PreferencesMgr::GetRecentItems()); // the same list object
         QVERIFY(list.empty());
         QVERIFY(PreferencesMgr::GetMostRecentItem().IsNil());
         PreferencesMgr::SaveGlobalPreferences();

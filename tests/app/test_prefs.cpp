@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "support/GuiTestMain.h"
 #include "app/App.h"
 #include "app/PreferencesMgr.h"
 #include "app/Startup.h"
@@ -18,6 +17,7 @@
 #include "platform/gui/StaticText.h"
 #include "platform/gui/Window.h"
 #include "settings/CatalogerSettingsMgrObj.h"
+#include "support/GuiTestMain.h"
 #include "window/MenuBar1.h"
 #include "window/WindowMain.h"
 
@@ -160,7 +160,7 @@ private slots:
         QFETCH(bool, quit);
         QFETCH(bool, dropOnly);
         SetSwitches(mostRecent, quit, dropOnly);
-        QVERIFY(!app_->HandleMenu("HelpPreferences"));   // shown; the command reports itself not done
+        QVERIFY(!app_->HandleMenu("HelpPreferences")); // shown; the command reports itself not done
         const auto w = app_->Window(0).As<WindowPrefs>();
         QVERIFY(w);
         QCOMPARE(w->Title(), std::string("Preferences"));

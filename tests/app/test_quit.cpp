@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "support/GuiTestMain.h"
 #include "app/App.h"
 #include "app/PreferencesMgr.h"
 #include "app/Startup.h"
@@ -15,6 +14,7 @@
 #include "platform/gui/DialogTestHook.h"
 #include "platform/gui/Window.h"
 #include "settings/CatalogerSettingsFileMgrObj.h"
+#include "support/GuiTestMain.h"
 #include "window/WindowMain.h"
 
 class TestQuit : public QObject {
@@ -40,10 +40,10 @@ private slots:
     // Quit asks the windows front to back. When one is cancelled the quit stops there, and each window
     // that agreed before it is closed: Don't Save closes it and writes nothing, Save saves and closes.
     void quitStopsAtCancelKeepingEarlierAnswers_data() {
-        QTest::addColumn<QList<int>>("answers");     // DialogTestHook buttons, in the order asked
+        QTest::addColumn<QList<int>>("answers"); // DialogTestHook buttons, in the order asked
         QTest::addColumn<bool>("frontModified");
         QTest::addColumn<bool>("frontClosed");
-        QTest::addColumn<QByteArray>("frontFileAfter");   // the front window's settings file afterwards
+        QTest::addColumn<QByteArray>("frontFileAfter"); // the front window's settings file afterwards
         using H = fw::DialogTestHook;
         QTest::newRow("Don't Save, Cancel") << QList<int>{H::AlternateButton, H::CancelButton} << true << true
                                             << QByteArray("<unchanged>");
@@ -68,7 +68,7 @@ private slots:
         }
         const auto back = fw::Window::Make<WindowMain>();
         back->setWindowNeedsSaving(true);
-        const auto front = fw::Window::Make<WindowMain>();   // made last: asked first
+        const auto front = fw::Window::Make<WindowMain>(); // made last: asked first
         front->CatalogerSettingsFileMgr()->CatalogerSettingsFile = fw::FolderItem::FromPath(file.toStdString());
         front->setWindowNeedsSaving(frontModified);
         QCOMPARE(app_->Window(0).get(), static_cast<fw::Window*>(front.get()));
@@ -134,7 +134,7 @@ private slots:
         fw::DialogTestHook::AnswerButton(fw::DialogTestHook::AlternateButton);
         QVERIFY(app_->Quit());
         QVERIFY(app_->Quitting());
-        QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MessageDialog), 1);   // only the changed one asked
+        QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MessageDialog), 1); // only the changed one asked
         QCOMPARE(app_->WindowCount(), 0);
         QVERIFY(clean->IsClosed());
         QVERIFY(changed->IsClosed());

@@ -142,7 +142,7 @@ class TestCatalogFile : public QObject {
 private slots:
     void initTestCase() {
         fw::DialogTestHook::Install();
-        fw::Thread::SetTimeSlice(0, 1);   // every yield gives way: the runs take the event loop's turns
+        fw::Thread::SetTimeSlice(0, 1); // every yield gives way: the runs take the event loop's turns
         fw::Date::SetNowForTesting(FixtureTime(42));
     }
     void cleanupTestCase() { fw::Date::ClearNowForTesting(); }
@@ -152,7 +152,7 @@ private slots:
         QTest::addColumn<QString>("props");
         QTest::addColumn<int>("filesAndFolders");
         QTest::addColumn<bool>("invisible");
-        QTest::addColumn<int>("levelStart");   // -1: all levels
+        QTest::addColumn<int>("levelStart"); // -1: all levels
         QTest::addColumn<int>("levelEnd");
         QTest::addColumn<bool>("lineNumbers");
         QTest::addColumn<bool>("hierarchical");
@@ -399,8 +399,7 @@ private slots:
         RunToEnd(w);
         QCOMPARE(ReadWhole(save.Path("catalog.txt")), std::string("Name\t\none\t\n"));
         // No temporary file is left beside it.
-        QCOMPARE(QDir(QString::fromStdString(save.Root())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                                     QDir::Hidden),
+        QCOMPARE(QDir(QString::fromStdString(save.Root())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"catalog.txt"});
     }
 
@@ -451,7 +450,7 @@ private slots:
         auto w = MakeWindow(tree.Root(), saveFolder, name);
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
         SetProperties(s, "Name,Size");
-        s.FO_01_SaveMetadata = 1;   // the window shows the metadata first whatever this says
+        s.FO_01_SaveMetadata = 1; // the window shows the metadata first whatever this says
         s.FO_01_LineNumbers = true;
         auto run = RunToEnd(w);
         QVERIFY(run->Finished());
@@ -588,7 +587,7 @@ private slots:
         const fw::Date today;
         const std::string logName = "Photos_StatusLog_" + std::to_string(today.Year()) + "_" +
                                     std::to_string(today.Month()) + "_" + std::to_string(today.Day()) + ".txt";
-        save.Link(logName, "kept/new-log.txt");   // dangling
+        save.Link(logName, "kept/new-log.txt"); // dangling
         auto w = MakeWindow(tree.Path("Photos"), save.Root(), "Photos_Catalog.txt");
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
         SetProperties(s, "Name");
@@ -622,8 +621,7 @@ private slots:
         s.FO_01_SaveStatusLog = mode;
         RunToEnd(w);
         // The catalog alone: no status log file beside it, none at its end, no shared text window.
-        QCOMPARE(QDir(QString::fromStdString(save.Root())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
-                                                                     QDir::Hidden),
+        QCOMPARE(QDir(QString::fromStdString(save.Root())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"catalog.txt"});
         QCOMPARE(ReadWhole(save.Path("catalog.txt")), std::string("Name\t\na.txt\t\n"));
         QCOMPARE(CountOpen<WindowViewText>(), 0);
@@ -658,7 +656,7 @@ private slots:
         const fw::Date today;
         const std::string logName = "Photos_StatusLog_" + std::to_string(today.Year()) + "_" +
                                     std::to_string(today.Month()) + "_" + std::to_string(today.Day()) + ".txt";
-        save.Folder(logName);   // a folder of the log's name is never replaced
+        save.Folder(logName); // a folder of the log's name is never replaced
         auto run = RunToEnd(w);
         QVERIFY(run->Finished());
         QVERIFY(!w->CatalogerSettingsMgr()->CatalogerRunning);
@@ -786,10 +784,10 @@ private slots:
         s.FO_01_SaveMetadata = 2;
         auto run = std::make_shared<ChangingCataloger>();
         run->change = [](CatalogerSettingsMgrObj& settings, int32_t count) {
-            if (count == 2) settings.CO_DP_Size = false;          // items 3.. get no size
-            if (count == 3) settings.CO_DP_Permissions = true;    // items 4.. get permissions
-            if (count == 4) settings.FO_01_Hierarchical = true;   // items 5.. get an indentation
-            if (count == 5) settings.CO_DP_Size = true;           // item 6 gets its size again
+            if (count == 2) settings.CO_DP_Size = false;        // items 3.. get no size
+            if (count == 3) settings.CO_DP_Permissions = true;  // items 4.. get permissions
+            if (count == 4) settings.FO_01_Hierarchical = true; // items 5.. get an indentation
+            if (count == 5) settings.CO_DP_Size = true;         // item 6 gets its size again
         };
         run->Constructor(w);
         run->Run();
@@ -815,7 +813,7 @@ private slots:
         Tree tree;
         tree.File("a", "1");
         tree.File("b", "22");
-        tree.Link("c", "nowhere");   // dangling: followed, it gives no item
+        tree.Link("c", "nowhere"); // dangling: followed, it gives no item
         Tree save;
         auto w = MakeWindow(tree.Root(), save.Root());
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();

@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "support/EngineTestSupport.h"
 #include "app/PreferencesMgr.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/ProgressWheel.h"
 #include "platform/gui/StaticText.h"
 #include "platform/gui/Toolbar.h"
+#include "support/EngineTestSupport.h"
 #include "window/WindowViewText.h"
 
 using namespace enginetest;
@@ -22,9 +22,9 @@ namespace {
 // A run that makes stop requests and records what its progress checks saw.
 class ObservedCataloger : public CatalogerObj {
 public:
-    std::vector<int> requestAtItem;        // set CancelCataloger when this many items are recorded
-    int requestAfterCheckAt = -1;          // set it right after the progress check at this count
-    std::vector<int> sheetsAt;             // counts at which a check met a request
+    std::vector<int> requestAtItem; // set CancelCataloger when this many items are recorded
+    int requestAfterCheckAt = -1;   // set it right after the progress check at this count
+    std::vector<int> sheetsAt;      // counts at which a check met a request
     std::vector<std::string> statusAtSheet;
     std::function<void(CatalogerObj&, const fw::FolderItemRef&)> onRecorded;
     // The window's state seen when the first item was recorded.
@@ -128,7 +128,7 @@ private slots:
         auto w = MakeWindow(tree.Root(), save.Root());
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
         s.FO_01_Beep = beep;
-        s.CancelCataloger = true;   // a request made before the run is dropped at its start
+        s.CancelCataloger = true; // a request made before the run is dropped at its start
         w->SL_StatusLogField()->setText("the log of an earlier run\n");
         const int beeps = fw::BeepCount();
 
@@ -171,7 +171,7 @@ private slots:
         tree.File("a", "1");
         Tree save;
         auto w = MakeWindow(tree.Root(), save.Root());
-        QVERIFY(w->HandleMenu("CatalogCatalogFolder"));   // the window drops its reference at once
+        QVERIFY(w->HandleMenu("CatalogCatalogFolder")); // the window drops its reference at once
         QVERIFY(!w->CatalogerSettingsMgr()->RunningCataloger);
         QVERIFY(w->CatalogerSettingsMgr()->CatalogerRunning);
         QTRY_VERIFY_WITH_TIMEOUT(!w->CatalogerSettingsMgr()->CatalogerRunning, 30000);
@@ -195,7 +195,7 @@ private slots:
         QTest::addColumn<int>("files");
         QTest::addColumn<QList<int>>("requests");
         QTest::addColumn<int>("requestAfterCheck");
-        QTest::addColumn<QList<int>>("answers");   // 0 Stop, 2 Continue
+        QTest::addColumn<QList<int>>("answers"); // 0 Stop, 2 Continue
         QTest::addColumn<QList<int>>("sheets");
         QTest::addColumn<bool>("stopped");
         QTest::addColumn<int>("recorded");
@@ -235,7 +235,7 @@ private slots:
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
         s.CO_01_FilesAndFolders = 1;
         s.FO_01_Beep = true;
-        s.FO_01_SaveStatusLog = 2;   // on the stop path the log goes to the shared text window
+        s.FO_01_SaveStatusLog = 2; // on the stop path the log goes to the shared text window
         for (int a : answers)
             fw::DialogTestHook::AnswerButton(a == 0 ? fw::DialogTestHook::ActionButton
                                                     : fw::DialogTestHook::CancelButton);
@@ -281,7 +281,7 @@ private slots:
             QVERIFY(!Exists(save.Path("catalog.txt")));
             QVERIFY(!run->CatalogWriter);
             QCOMPARE(s.itemCount, 0);   // not copied on the stop path
-            QVERIFY(s.CancelCataloger);  // Stop leaves the request
+            QVERIFY(s.CancelCataloger); // Stop leaves the request
             auto shared = WindowViewText::Shared();
             const std::string text = shared->Control<fw::TextArea>("EditField1")->Text();
             QVERIFY(text.size() >= log.size());
@@ -294,7 +294,7 @@ private slots:
             // Metadata (4 lines) + column line + one line per file, then the status log.
             QVERIFY(catalog.find("\n" + std::to_string(files) + " files and folders cataloged\n") != std::string::npos);
             QCOMPARE(LineCount(catalog), 4 + 1 + files + LineCount(StatusLog(w)) + 1);
-            QCOMPARE(s.CancelCataloger, requests.contains(201));   // an unseen request stays
+            QCOMPARE(s.CancelCataloger, requests.contains(201)); // an unseen request stays
         }
     }
 
@@ -686,7 +686,7 @@ private slots:
                 if (r.itemCount == 10) QVERIFY(r.ParentWindow->Close());
             };
             if (stop) {
-                run->requestAtItem = {5};   // made before the close, met at the hundredth item
+                run->requestAtItem = {5}; // made before the close, met at the hundredth item
                 fw::DialogTestHook::AnswerButton(fw::DialogTestHook::ActionButton);
             }
             run->Constructor(w);
@@ -699,7 +699,7 @@ private slots:
         const int beeps = fw::BeepCount();
         QTRY_VERIFY_WITH_TIMEOUT(running.expired(), 30000);
         QVERIFY(window.expired());
-        QCOMPARE(fw::BeepCount() - beeps, 1);   // the end of the run still reached the closed window
+        QCOMPARE(fw::BeepCount() - beeps, 1); // the end of the run still reached the closed window
         if (stop) {
             QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MessageDialog), 1);
             QVERIFY(!Exists(save.Path("catalog.txt")));
@@ -740,8 +740,8 @@ private slots:
         PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly = true;
         auto w = MakeWindow(tree.Root(), save.Root());
         RunToEnd(w);
-        QTest::qWait(50);   // a quit asked by the run would be taken up by now
-        QVERIFY(!fw::Application::Current()->Quitting());   // a window the user made does not quit
+        QTest::qWait(50);                                 // a quit asked by the run would be taken up by now
+        QVERIFY(!fw::Application::Current()->Quitting()); // a window the user made does not quit
 
         Tree hundred;
         ManyFiles(hundred, "", 100);
@@ -755,7 +755,7 @@ private slots:
         QVERIFY(fw::WaitForThread(run, 30000));
         QVERIFY(run->StoppedByUser());
         QTest::qWait(50);
-        QVERIFY(!fw::Application::Current()->Quitting());   // a stopped run does not quit
+        QVERIFY(!fw::Application::Current()->Quitting()); // a stopped run does not quit
 
         auto dropped = MakeWindow(tree.Root(), save.Root());
         dropped->CatalogerSettingsMgr()->DragAndDropStart = true;

@@ -7,8 +7,6 @@
 
 #include <functional>
 
-#include "support/MacFixture.h"
-#include "support/TestMain.h"
 #include "engine/FSCatalogInfo.h"
 #include "engine/FSRef.h"
 #include "engine/FSSpec.h"
@@ -17,6 +15,8 @@
 #include "engine/MacOSException.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/System.h"
+#include "support/MacFixture.h"
+#include "support/TestMain.h"
 
 using namespace macfixture;
 
@@ -51,25 +51,26 @@ private slots:
         QCOMPARE(FSRef().ToString(), std::string(80, '\0'));
         QCOMPARE(FSSpec().ToString(), std::string(70, '\0'));
         QCOMPARE(FSCatalogInfo().ToString(), std::string(144, '\0'));
-        QCOMPARE(HFSUniStr255().ToString(), std::string());  // length 0: empty text
+        QCOMPARE(HFSUniStr255().ToString(), std::string()); // length 0: empty text
         QCOMPARE(HFSUniStr255().Size(), int64_t(512));
     }
 
     void hfsUniStr255Text() {
         HFSUniStr255 name;
-        const std::string text = "Z\xc3\xbc" "rich \xf0\x9f\x93\x81";
+        const std::string text = "Z\xc3\xbc"
+                                 "rich \xf0\x9f\x93\x81";
         const int64_t units = name.setUTF16Value(HFSUniStr255::kUnitsOffset, text);
         name.setUShort(HFSUniStr255::kLengthOffset, static_cast<uint16_t>(units));
         QCOMPARE(name.ToString(), text);
         name.setUShort(HFSUniStr255::kLengthOffset, 1);
         QCOMPARE(name.ToString(), std::string("Z"));
-        name.setUShort(HFSUniStr255::kLengthOffset, 256);  // more than the record holds
+        name.setUShort(HFSUniStr255::kLengthOffset, 256); // more than the record holds
         QVERIFY_THROWS_EXCEPTION(fw::OutOfBoundsException, name.ToString());
     }
 
     // Conversions to and from the framework's item give back the same item.
     void roundTrips_data() {
-        QTest::addColumn<QByteArray>("relative");  // "" : the temporary folder itself
+        QTest::addColumn<QByteArray>("relative"); // "" : the temporary folder itself
         // clang-format off
         QTest::newRow("folder") << QByteArray("a");
         QTest::newRow("nested folder") << QByteArray("a/b");
@@ -152,7 +153,7 @@ private slots:
         QVERIFY(!a->Equals(refOf(item("c"))));
         QVERIFY(!a->Equals(refOf(item("a/b"))));
         QVERIFY(!a->Equals(fw::Ref<FSRef>()));
-        QVERIFY(!a->Equals(fw::New<FSRef>()));  // an empty record designates nothing
+        QVERIFY(!a->Equals(fw::New<FSRef>())); // an empty record designates nothing
         // The link is an item of its own, not its target.
         QVERIFY(!refOf(item("link"))->Equals(refOf(item("a/b"))));
     }
@@ -200,7 +201,7 @@ private slots:
         std::string folder = path("long" + std::to_string(length));
         QVERIFY(MakeFolder(folder));
         while (static_cast<int>(folder.size()) < length) {
-            const int left = length - static_cast<int>(folder.size()) - 1;  // minus the "/"
+            const int left = length - static_cast<int>(folder.size()) - 1; // minus the "/"
             QVERIFY(left >= 1);
             folder += "/" + std::string(static_cast<size_t>(std::min(left, 200)), 'x');
             QVERIFY(MakeFolder(folder));
@@ -209,7 +210,7 @@ private slots:
         const auto ref = refOf(fw::FolderItem::FromPath(folder));
         QVERIFY(ref->IsValid());
         QCOMPARE(ref->Path(), answered ? folder : std::string());
-        QCOMPARE(ref->Operator_Convert()->ShellPath(), folder);  // conversions have no such limit
+        QCOMPARE(ref->Operator_Convert()->ShellPath(), folder); // conversions have no such limit
     }
 
     void goneItems() {

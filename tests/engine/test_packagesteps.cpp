@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "support/MacFixture.h"
-#include "support/TestMain.h"
 #include "engine/LaunchServices.h"
 #include "engine/MacOSException.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/System.h"
+#include "support/MacFixture.h"
+#include "support/TestMain.h"
 
 using namespace macfixture;
 
@@ -65,7 +65,7 @@ class TestPackageSteps : public QObject {
     Q_OBJECT
 
     QTemporaryDir tree_;
-    std::string folder_;  // an ASCII path a few levels deep
+    std::string folder_; // an ASCII path a few levels deep
 
 private slots:
     void initTestCase() {
@@ -167,7 +167,7 @@ private slots:
 
     // A level that cannot be made ends the test there, with that call's name and its 16-bit code widened.
     void levelFails_data() {
-        QTest::addColumn<int>("level");  // 1: the first level below the top folder
+        QTest::addColumn<int>("level"); // 1: the first level below the top folder
         QTest::addColumn<int>("status");
         QTest::newRow("the item itself, not found") << -1 << -43;
         QTest::newRow("first level, not found") << 1 << -43;

@@ -6,13 +6,13 @@
 
 #include <cerrno>
 
-#include "support/MacFixture.h"
-#include "support/TestMain.h"
 #include "engine/LSIteminfoRecord.h"
 #include "engine/LaunchServices.h"
 #include "engine/MacOSException.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/System.h"
+#include "support/MacFixture.h"
+#include "support/TestMain.h"
 
 using namespace macfixture;
 
@@ -47,7 +47,7 @@ private slots:
 
     void folders_data() {
         QTest::addColumn<QByteArray>("name");
-        QTest::addColumn<int>("finderFlags");  // -1: no Finder information
+        QTest::addColumn<int>("finderFlags"); // -1: no Finder information
         QTest::addColumn<bool>("bundled");
         // clang-format off
         QTest::newRow("plain folder") << QByteArray("Documents") << -1 << false;
@@ -192,7 +192,7 @@ private slots:
 
     // A folder listed by the walk and removed before its test gives a distinct, catchable failure.
     void removedBetweenListingAndTest_data() {
-        QTest::addColumn<QString>("remove");  // what goes, relative to the listed folder's parent
+        QTest::addColumn<QString>("remove"); // what goes, relative to the listed folder's parent
         // clang-format off
         QTest::newRow("the folder") << "gone";
         QTest::newRow("the folder's parent") << "";
@@ -258,7 +258,7 @@ private slots:
         QCOMPARE(record.Size(), int64_t(24));
         QCOMPARE(record.ToString(), std::string(24, '\0'));
         record.setUInt32Value(0, 0xFFFFFFFEu);
-        QCOMPARE(record.Flags(), -2);  // signed
+        QCOMPARE(record.Flags(), -2); // signed
         record.setUInt32Value(0, 0x0000100Au);
         QCOMPARE(record.Flags(), 0x100A);
     }
@@ -285,7 +285,7 @@ private slots:
             QCOMPARE(record.UInt32Value(LSIteminfoRecord::kIconFileNameOffset), 0u);
             extension = reinterpret_cast<const void*>(static_cast<uintptr_t>(handle));
             QCOMPARE(count(extension), 1L);
-            retain(extension);  // keep it alive to see what the record does
+            retain(extension); // keep it alive to see what the record does
             QCOMPARE(count(extension), 2L);
         }
         QCOMPARE(count(extension), 1L);

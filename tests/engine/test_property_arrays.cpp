@@ -16,7 +16,7 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<int>("length");
         QTest::newRow("short values") << 5000 << 7;
-        QTest::newRow("values crossing block ends") << 3000 << 1000;   // 256 KiB blocks fill unevenly
+        QTest::newRow("values crossing block ends") << 3000 << 1000; // 256 KiB blocks fill unevenly
         QTest::newRow("long values get their own blocks") << 50 << 200000;
         QTest::newRow("empty values") << 100 << 0;
     }
@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(flags.Count(), 4);
         for (int i = 0; i < 3; ++i) QVERIFY(flags.IsEmptyAt(i));
         QVERIFY(flags.At(3));
-        flags.PadTo(2);   // never shrinks
+        flags.PadTo(2); // never shrinks
         QCOMPARE(flags.Count(), 4);
 
         StringArray names;

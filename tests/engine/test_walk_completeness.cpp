@@ -22,11 +22,11 @@
 #include <string>
 #include <vector>
 
-#include "support/EngineTestSupport.h"
 #include "platform/core/System.h"
 #include "platform/gui/DialogTestHook.h"
 #include "settings/CatalogerSettingsFileMgrObj.h"
 #include "settings/XMLMgr.h"
+#include "support/EngineTestSupport.h"
 
 using namespace enginetest;
 
@@ -303,7 +303,7 @@ private slots:
         QVERIFY(run->Finished());
         QVERIFY(Exists(save.Path(stem + "_Catalog_2009_3_7.txt")));
         QVERIFY(ReadWhole(save.Path(stem + "_StatusLog_2009_3_7.txt")).find("Cataloger stopped.") != std::string::npos);
-        QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MsgBox), 0);  // no fall-back
+        QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MsgBox), 0); // no fall-back
     }
 
     // A start location that is not a folder when the run begins is said so in the status log.
@@ -330,7 +330,7 @@ private slots:
         RunToEnd(w);
         const std::string line = CatalogerObj::FolderUnreadableLine(start, reason.toStdString()) + "\n";
         QCOMPARE(WithoutElapsed(StatusLog(w)), CompleteLog(start, 0, line));
-        QCOMPARE(ReadWhole(save.Path("catalog.txt")), std::string("\n"));  // no item, no column
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")), std::string("\n")); // no item, no column
     }
 
     // A settings file that names its start folder through a link starts at the folder it leads to.

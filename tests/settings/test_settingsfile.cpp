@@ -7,8 +7,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "support/SettingsFixture.h"
 #include "platform/gui/CheckBox.h"
+#include "support/SettingsFixture.h"
 
 using namespace settings_test;
 
@@ -110,7 +110,7 @@ private slots:
         auto w = Window();
         auto s = w->CatalogerSettingsMgr();
         s->FO_StartLocation = folderA_;
-        s->FO_SaveLocationName = "Orphan.txt";  // no save folder: neither element is written
+        s->FO_SaveLocationName = "Orphan.txt"; // no save folder: neither element is written
         auto root = w->CatalogerSettingsFileMgr()->MakeData()->DocumentElement();
         const std::vector<std::string> expected = {"StartLocation=" + XMLMgr::ConvertFolderItemToString(folderA_),
                                                    "SaveCatalogInStartFolder=False"};
@@ -124,7 +124,7 @@ private slots:
         QVERIFY(mgr->SaveFile());
         const std::string text = ReadText(Path("fresh.xml"));
         QCOMPARE(text, mgr->CatalogerSettingsFileData->ToString());
-        QVERIFY(!text.empty() && text.back() == '>');  // no line ending added
+        QVERIFY(!text.empty() && text.back() == '>'); // no line ending added
     }
 
     void tabDelimiterSurvivesSaveAndLoad() {
@@ -233,8 +233,8 @@ private slots:
 
     void readingRules_data() {
         QTest::addColumn<QString>("xml");
-        QTest::addColumn<QStringList>("assignedSections");  // sections whose missing elements get empty values
-        QTest::addColumn<QStringList>("values");            // then these "Property=value" on top
+        QTest::addColumn<QStringList>("assignedSections"); // sections whose missing elements get empty values
+        QTest::addColumn<QStringList>("values");           // then these "Property=value" on top
 
         QTest::newRow("empty root: nothing assigned") << "<Cataloger/>" << QStringList() << QStringList();
         QTest::newRow("folder section with the switch only")
@@ -326,14 +326,14 @@ private slots:
 
         mgr->CatalogerSettingsFileData = fw::New<fw::XmlDocument>("<preferences><Cataloger/></preferences>");
         mgr->ReadFile();
-        QCOMPARE(w->CO_DP_OwnerCheck()->Value(), true);  // not a settings document: nothing refreshed
+        QCOMPARE(w->CO_DP_OwnerCheck()->Value(), true); // not a settings document: nothing refreshed
 
         mgr->CatalogerSettingsFileData = nullptr;
         mgr->ReadFile();
         QCOMPARE(w->CO_DP_OwnerCheck()->Value(), true);
 
         mgr->CatalogerSettingsFileData = fw::New<fw::XmlDocument>("<Cataloger/>");
-        mgr->ReadFile();  // no section, yet the controls show the settings
+        mgr->ReadFile(); // no section, yet the controls show the settings
         QCOMPARE(w->CO_DP_OwnerCheck()->Value(), false);
     }
 
@@ -354,7 +354,7 @@ private slots:
 
     void whichFilesAreSettingsDocuments_data() {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QByteArray>("content");  // "<folder>" makes a folder, "<none>" no file at all
+        QTest::addColumn<QByteArray>("content"); // "<folder>" makes a folder, "<none>" no file at all
         QTest::addColumn<bool>("accepted");
         QTest::newRow("settings document") << "good.xml" << QByteArray("<Cataloger><FileOptions/></Cataloger>") << true;
         QTest::newRow("root in other letter case") << "lower.xml" << QByteArray("<cataloger/>") << true;

@@ -3,8 +3,8 @@
 // the program going on), writing through symbolic links, well-formed XML whatever the names, the recent
 // items, and Revert to the document last saved or loaded.
 
-#include "support/StrictXml.h"
 #include "support/GuiTestMain.h"
+#include "support/StrictXml.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,11 +19,11 @@
 
 #include <cstring>
 
-#include "support/SettingsFixture.h"
 #include "app/PreferencesMgr.h"
 #include "platform/core/SpecialFolder.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/DialogTestHook.h"
+#include "support/SettingsFixture.h"
 
 using namespace settings_test;
 using Hook = fw::DialogTestHook;
@@ -160,12 +160,12 @@ private slots:
 
     void titleIsTheFilesDisplayedName() {
         auto w = Window();
-        const std::string raw = dir_.path().toStdString() + "/caf\xE9.xml";  // not valid UTF-8
+        const std::string raw = dir_.path().toStdString() + "/caf\xE9.xml"; // not valid UTF-8
         Hook::AnswerPath(raw);
         QVERIFY(w->CatalogerSettingsFileMgr()->SaveFile());
         QCOMPARE(w->Title(), std::string("caf\xEF\xBF\xBD.xml"));
         QVERIFY(fw::FolderItem::FromPath(raw)->Exists());
-        QVERIFY(fw::FolderItem::FromPath(raw)->Delete());  // a name the temporary folder's clean-up cannot spell
+        QVERIFY(fw::FolderItem::FromPath(raw)->Delete()); // a name the temporary folder's clean-up cannot spell
     }
 
     void saveAsWritesToTheNewFile() {
@@ -182,7 +182,7 @@ private slots:
         QCOMPARE(Hook::Record().back().proposedName, std::string("first.xml.xml"));
         QCOMPARE(mgr->CatalogerSettingsFile->AbsolutePath(), Path("second.xml").toStdString());
         QCOMPARE(ReadText(Path("second.xml")), mgr->CatalogerSettingsFileData->ToString());
-        QCOMPARE(ReadText(Path("first.xml")), firstText);  // the old file is left alone
+        QCOMPARE(ReadText(Path("first.xml")), firstText); // the old file is left alone
         QCOMPARE(w->Title(), std::string("second.xml"));
         QVERIFY(!w->WindowNeedsSaving());
         QCOMPARE(int(PreferencesMgr::GetRecentItems().size()), 2);
@@ -224,7 +224,7 @@ private slots:
     // means the last saved settings), nothing is half-written, and nothing ends the program.
     void failedSaveKeepsTheWindowOpenBoundAndModified_data() {
         QTest::addColumn<QString>("failure");
-        QTest::addColumn<QString>("reason");   // the system's text the message gives
+        QTest::addColumn<QString>("reason"); // the system's text the message gives
         // clang-format off
         QTest::newRow("folder gone") << "folder gone" << QString(strerror(ENOENT));
         QTest::newRow("folder replaced by a file") << "parent is a file" << QString(strerror(ENOTDIR));
@@ -272,14 +272,14 @@ private slots:
             WriteText(folder, "a file where the folder was");
         } else if (failure == "read-only folder") {
             QCOMPARE(chmod(folder.toStdString().c_str(), 0555), 0);
-            if (CanCreateIn(folder)) immutable = SetImmutable(folder, true);   // root ignores the mode
+            if (CanCreateIn(folder)) immutable = SetImmutable(folder, true); // root ignores the mode
             if (CanCreateIn(folder)) {
                 SetImmutable(folder, false);
                 QSKIP("This process can write into any folder here (root without the immutable attribute).");
             }
         } else if (failure == "file-size limit") {
             struct rlimit small = saved;
-            small.rlim_cur = 256;   // far less than a settings file
+            small.rlim_cur = 256; // far less than a settings file
             QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
         } else {
             QVERIFY(QFile::remove(file));
@@ -289,7 +289,7 @@ private slots:
         Hook::ClearRecord();
         bool handled = false;
         try {
-            handled = w->HandleMenu("FileSaveCatalogerSettings");   // as the File menu's Save does
+            handled = w->HandleMenu("FileSaveCatalogerSettings"); // as the File menu's Save does
         } catch (...) {
             QFAIL("the failed save raised an exception");
         }
@@ -336,7 +336,7 @@ private slots:
         QVERIFY(QDir(folder).removeRecursively());
 
         Hook::ClearRecord();
-        Hook::AnswerButton(Hook::ActionButton);   // "Save"
+        Hook::AnswerButton(Hook::ActionButton); // "Save"
         QVERIFY(!w->Close());
         QVERIFY(!w->IsClosed());
         QVERIFY(w->WindowNeedsSaving());
@@ -373,7 +373,7 @@ private slots:
     // what the save replaces, in the target's own folder; a dangling link's target is created.
     void saveThroughALinkKeepsTheLink_data() {
         QTest::addColumn<QString>("linkText");
-        QTest::addColumn<QString>("target");   // relative to the case folder
+        QTest::addColumn<QString>("target"); // relative to the case folder
         // clang-format off
         QTest::newRow("link into another folder") << "../repo/job.xml" << "repo/job.xml";
         QTest::newRow("dangling link") << "../repo/new.xml" << "repo/new.xml";
@@ -434,7 +434,7 @@ private slots:
         }
         QCOMPARE_DUMPS(DumpSettings(*other->CatalogerSettingsMgr()), DumpSettings(*s));
         QCOMPARE(other->CatalogerSettingsMgr()->FO_SaveLocationName, s->FO_SaveLocationName);
-        QVERIFY(fw::FolderItem::FromPath(folderPath)->Delete());   // a name the clean-up cannot spell
+        QVERIFY(fw::FolderItem::FromPath(folderPath)->Delete()); // a name the clean-up cannot spell
     }
 
     void revertAppliesTheDocumentInMemory() {
@@ -454,7 +454,7 @@ private slots:
         mgr->Revert();
         QCOMPARE(w->CatalogerSettingsMgr()->LevelEnd, 100);
         QCOMPARE(w->CatalogerSettingsMgr()->CO_DP_Owner, true);
-        QCOMPARE(w->CO_DP_OwnerCheck()->Value(), true);  // the controls follow
+        QCOMPARE(w->CO_DP_OwnerCheck()->Value(), true); // the controls follow
         QVERIFY(!w->WindowNeedsSaving());
         QVERIFY(!w->Modified());
         QCOMPARE(TheApp().Opening, false);
@@ -468,13 +468,13 @@ private slots:
         w->setWindowNeedsSaving(true);
 
         mgr->CatalogerSettingsFileData = fw::New<fw::XmlDocument>("<Cataloger><CatalogerOptions/></Cataloger>");
-        mgr->Revert();  // no file
+        mgr->Revert(); // no file
         QCOMPARE(w->CatalogerSettingsMgr()->LevelEnd, 5);
         QVERIFY(w->WindowNeedsSaving());
 
         mgr->CatalogerSettingsFileData = nullptr;
         mgr->CatalogerSettingsFile = Item(Path("x.xml"));
-        mgr->Revert();  // no document
+        mgr->Revert(); // no document
         QCOMPARE(w->CatalogerSettingsMgr()->LevelEnd, 5);
         QVERIFY(w->WindowNeedsSaving());
     }
@@ -483,7 +483,7 @@ private slots:
         struct FailingManager : CatalogerSettingsFileMgrObj {
             using CatalogerSettingsFileMgrObj::CatalogerSettingsFileMgrObj;
             void ReadFile() override {
-                QVERIFY(TheApp().Opening);  // held while the document is applied
+                QVERIFY(TheApp().Opening); // held while the document is applied
                 throw fw::NilObjectException("applying failed");
             }
         };
@@ -495,7 +495,7 @@ private slots:
         QCOMPARE(TheApp().Opening, false);
         QVERIFY_THROWS_EXCEPTION(fw::NilObjectException, mgr.Revert());
         QCOMPARE(TheApp().Opening, false);
-        QVERIFY(w->WindowNeedsSaving());  // not reverted
+        QVERIFY(w->WindowNeedsSaving()); // not reverted
     }
 
     void revertOfAForeignDocumentChangesNoSetting() {

@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "support/GuiTestMain.h"
 #include "app/App.h"
 #include "platform/core/Date.h"
 #include "platform/core/FolderItem.h"
@@ -24,6 +23,7 @@
 #include "platform/gui/Window.h"
 #include "settings/CatalogerSettingsFileMgrObj.h"
 #include "settings/CatalogerSettingsMgrObj.h"
+#include "support/GuiTestMain.h"
 #include "window/MenuBar1.h"
 #include "window/WindowMain.h"
 
@@ -60,7 +60,9 @@ QString DefaultSet() {
     for (const char* name : kPropertyBoxes) {
         const QString n(name);
         out += (n == "CO_DP_CreatorCodeCheck" || n == "CO_DP_NameCheck" || n == "CO_DP_PathCheck" ||
-                n == "CO_DP_SizeCheck" || n == "CO_DP_TypeCodeCheck") ? '1' : '0';
+                n == "CO_DP_SizeCheck" || n == "CO_DP_TypeCodeCheck")
+                   ? '1'
+                   : '0';
     }
     return out;
 }
@@ -181,7 +183,7 @@ private slots:
         QTest::addColumn<int>("year");
         QTest::addColumn<int>("month");
         QTest::addColumn<int>("day");
-        QTest::addColumn<QString>("startFolder");   // "" none
+        QTest::addColumn<QString>("startFolder"); // "" none
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("expected");
         // clang-format off
@@ -209,7 +211,7 @@ private slots:
         if (!startFolder.isEmpty()) s->FO_StartLocation = MakeFolder(startFolder);
         s->FO_SaveLocationName = "kept.txt";
         QCOMPARE(QString::fromStdString(s->CreateCatalogFileName()), expected);
-        QCOMPARE(s->FO_SaveLocationName, std::string("kept.txt"));   // nothing stored
+        QCOMPARE(s->FO_SaveLocationName, std::string("kept.txt")); // nothing stored
     }
 
     // ---- Copies between controls and settings ----------------------------------------------------
@@ -311,7 +313,7 @@ private slots:
                 App::OpeningScope nested;
                 QVERIFY(app_->Opening);
             }
-            QVERIFY(app_->Opening);   // the nested scope puts back what it found
+            QVERIFY(app_->Opening); // the nested scope puts back what it found
             throw fw::NilObjectException();
         } catch (const fw::NilObjectException&) {
         }
@@ -321,7 +323,7 @@ private slots:
     // Settings applied to the controls and copied back again.
     void roundTrip_data() {
         QTest::addColumn<int>("filter");
-        QTest::addColumn<int>("filterShown");      // 0 FilesAndFolders, 1 FilesOnly, 2 FoldersOnly
+        QTest::addColumn<int>("filterShown"); // 0 FilesAndFolders, 1 FilesOnly, 2 FoldersOnly
         QTest::addColumn<int>("filterBack");
         QTest::addColumn<QString>("delimiter");
         QTest::addColumn<bool>("customBox");
@@ -354,7 +356,7 @@ private slots:
         const char* radios[] = {"CO_01_FilesAndFolders", "CO_01_FilesOnly", "CO_01_FoldersOnly"};
         for (int i = 0; i < 3; ++i)
             QCOMPARE(w->Control<fw::RadioButton>(radios[i])->Value(), i == filterShown);
-        QCOMPARE(s->CO_01_FilesAndFolders, filter);   // kept until the next copy from the controls
+        QCOMPARE(s->CO_01_FilesAndFolders, filter); // kept until the next copy from the controls
         QCOMPARE(w->Control<fw::CheckBox>("FO_01_CustomDelimiter_CB")->Value(), customBox);
         QCOMPARE(w->Control<fw::TextField>("FO_01_CustomDelimiter_EF")->Text(),
                  customBox ? delimiter.toStdString() : std::string("old"));
@@ -417,7 +419,7 @@ private slots:
             s->SetInterfaceFromCatalogerSettings();
             s->FO_01_DateFormat = 7;
             s->FO_01_SaveMetadata = 3;
-            s->SetInterfaceFromCatalogerSettings();   // must not fail half-way
+            s->SetInterfaceFromCatalogerSettings(); // must not fail half-way
         }
         QCOMPARE(w->Control<fw::PopupMenu>("FO_01_DateFormat")->ListIndex(), 1);
         QCOMPARE(w->Control<fw::PopupMenu>("FO_01_SaveMetadata")->ListIndex(), 2);
@@ -497,7 +499,7 @@ private slots:
         }
         QCOMPARE(startText->Text(), s->FO_StartLocation->AbsolutePath());
         QVERIFY(startText->Enabled());
-        QCOMPARE(saveText->Text(), s->FO_SaveLocation->AbsolutePath() + "stored name.txt");  // not made anew
+        QCOMPARE(saveText->Text(), s->FO_SaveLocation->AbsolutePath() + "stored name.txt"); // not made anew
         QVERIFY(saveText->Enabled());
 
         s->FO_StartLocation = nullptr;
@@ -571,7 +573,7 @@ private slots:
 
         QVERIFY(s->FO_StartLocation.IsNil());
         QVERIFY(s->FO_SaveLocation.IsNil());
-        QCOMPARE(s->FO_SaveLocationName, nameBefore);   // the catalog name is not touched
+        QCOMPARE(s->FO_SaveLocationName, nameBefore); // the catalog name is not touched
         QCOMPARE(w->Control<fw::StaticText>("StatusBarText")->Text(), std::string("Idle."));
         for (const char* name : {"FO_StartLocationText", "FO_SaveLocationText"}) {
             QCOMPARE(w->Control<fw::StaticText>(name)->Text(), std::string("No location selected."));
@@ -584,7 +586,7 @@ private slots:
         QCOMPARE(s->CO_DP_NilValue, std::string("-"));
         QCOMPARE(Switches(*s), DefaultSet());
         QCOMPARE(Boxes(w), DefaultSet());
-        QVERIFY(s->FO_01_LineNumbers);   // format options keep what their controls show
+        QVERIFY(s->FO_01_LineNumbers); // format options keep what their controls show
         QVERIFY(w->Modified());
         QVERIFY(w->WindowNeedsSaving());
     }
@@ -599,11 +601,14 @@ private slots:
         s->UpdateStatusField("Cataloger started.");
         s->UpdateStatusText("100 items");
         QCOMPARE(bar->Text(), std::string("100 items"));
-        s->UpdateStatusField("a\tb\xC2\xA0" "c\r");
-        QCOMPARE(bar->Text(), std::string("a\tb\xC2\xA0" "c\r"));
+        s->UpdateStatusField("a\tb\xC2\xA0"
+                             "c\r");
+        QCOMPARE(bar->Text(), std::string("a\tb\xC2\xA0"
+                                          "c\r"));
         s->UpdateStatusField("");
         QCOMPARE(bar->Text(), std::string());
-        QCOMPARE(log->Text(), std::string("Cataloger started.\na\tb\xC2\xA0" "c\r\n\n"));
+        QCOMPARE(log->Text(), std::string("Cataloger started.\na\tb\xC2\xA0"
+                                          "c\r\n\n"));
         QVERIFY(!w->Modified());
     }
 
@@ -673,7 +678,7 @@ private slots:
         QCOMPARE(saveText->Text(), std::string("as it was"));
         s->FO_SaveLocation = MakeFolder("Out");
         s->SetInterfaceFromCatalogerSettingsSaveInformation();
-        QCOMPARE(saveText->Text(), s->FO_SaveLocation->AbsolutePath() + "x.txt");   // the stored name
+        QCOMPARE(saveText->Text(), s->FO_SaveLocation->AbsolutePath() + "x.txt"); // the stored name
         QVERIFY(saveText->Enabled());
     }
 
@@ -718,7 +723,7 @@ private slots:
         struct FailingManager : CatalogerSettingsFileMgrObj {
             using CatalogerSettingsFileMgrObj::CatalogerSettingsFileMgrObj;
             void ReadFile() override {
-                QVERIFY(App::Current()->Opening);   // held while the document is applied
+                QVERIFY(App::Current()->Opening); // held while the document is applied
                 throw fw::NilObjectException("applying failed");
             }
         };

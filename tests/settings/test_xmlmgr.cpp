@@ -17,7 +17,6 @@ using fw::XmlDocument;
 using fw::XmlDocumentRef;
 using fw::XmlNodeRef;
 
-
 namespace {
 
 // A document loaded from text, as the settings and preferences readers get it.
@@ -47,7 +46,7 @@ private slots:
         XMLMgr::SetValueToNode(XmlNodeRef(), true, doc);
         XMLMgr::SetValueToNode(root, int32_t(5), XmlDocumentRef());
         XMLMgr::SetValueToNode(root, std::string("t"), XmlDocumentRef());
-        XMLMgr::SetValueToNode(XmlNodeRef(), fw::FolderItemRef(), doc);  // nothing to write into: no exception
+        XMLMgr::SetValueToNode(XmlNodeRef(), fw::FolderItemRef(), doc); // nothing to write into: no exception
         QCOMPARE(root->ChildCount(), 0);
         // A nil item with somewhere to write is the caller's fault.
         QVERIFY_THROWS_EXCEPTION(fw::NilObjectException, XMLMgr::SetValueToNode(root, fw::FolderItemRef(), doc));
@@ -121,21 +120,21 @@ private slots:
         auto doc = Load("<root><a>1</a><B>2</B><a>3</a><only><x>4</x></only></root>");
         XmlNodeRef root = XMLMgr::GetRoot("root", doc);
         QVERIFY(root);
-        QVERIFY(XMLMgr::GetRoot("ROOT", doc));          // case ignored when read
+        QVERIFY(XMLMgr::GetRoot("ROOT", doc)); // case ignored when read
         QVERIFY(XMLMgr::GetRoot("other", doc).IsNil());
-        QCOMPARE(XMLMgr::GetTagContent(XMLMgr::GetFirstTagByName(root, "a")), std::string("1"));  // the earlier one
+        QCOMPARE(XMLMgr::GetTagContent(XMLMgr::GetFirstTagByName(root, "a")), std::string("1")); // the earlier one
         QCOMPARE(XMLMgr::GetTagContent(XMLMgr::GetFirstTagByName(root, "b")), std::string("2"));
         QVERIFY(XMLMgr::GetFirstTagByName(root, "c").IsNil());
         XmlNodeRef only = XMLMgr::GetFirstTagByName(root, "only");
         QCOMPARE(XMLMgr::GetTagContent(XMLMgr::GetFirstTagByName(only, "x")), std::string("4"));
         QVERIFY(XMLMgr::GetFirstTagByName(XMLMgr::GetFirstTagByName(only, "x"), "x").IsNil());
-        QCOMPARE(XMLMgr::GetTagContent(root->FirstChild()->FirstChild()), std::string());  // a text node has no child
+        QCOMPARE(XMLMgr::GetTagContent(root->FirstChild()->FirstChild()), std::string()); // a text node has no child
         // An empty document has no root of any name.
         QVERIFY(XMLMgr::GetRoot("root", fw::New<XmlDocument>()).IsNil());
         QVERIFY(!XMLMgr::TextEquals("abc", "abd"));
         QVERIFY(!XMLMgr::TextEquals("abc", "abcd"));
         QVERIFY(XMLMgr::TextEquals("Recent_Items", "recent_items"));
-        QVERIFY(!XMLMgr::TextEquals("\xC3\x84", "\xC3\xA4"));  // only ASCII letters fold
+        QVERIFY(!XMLMgr::TextEquals("\xC3\x84", "\xC3\xA4")); // only ASCII letters fold
     }
 
     void twoValuesOnOneElement() {
@@ -184,7 +183,7 @@ private slots:
         XMLMgr::SetValueToNode(XMLMgr::AddNode(items, "recent_item", doc), folder, doc);
         XMLMgr::SetValueToNode(XMLMgr::AddNode(items, "recent_item", doc), file, doc);
         const std::string text = doc->ToString();
-        QVERIFY(text.find('\n') == std::string::npos);  // Base64 without line breaks
+        QVERIFY(text.find('\n') == std::string::npos); // Base64 without line breaks
         auto back = Load(text);
         std::vector<XmlNodeRef> entries =
             XMLMgr::GetChildNodes(XMLMgr::GetFirstTagByName(XMLMgr::GetRoot("preferences", back), "recent_items"));

@@ -5,11 +5,11 @@
 // program, or the program's own App) and installs the dialog test hook, so that no test ever blocks on a
 // dialog: a dialog, beep or opened address becomes a record the test can read.
 
-#include "support/TestMain.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/DialogTestHook.h"
+#include "support/TestMain.h"
 
-#define QUARLIN_GUI_TEST_MAIN(TestObject, AppClass)                                                          \
-    int main(int argc, char** argv) {                                                                        \
-        return quarlin_test::Run<AppClass, TestObject>(argc, argv, [] { fw::DialogTestHook::Install(); });  \
+#define QUARLIN_GUI_TEST_MAIN(TestObject, AppClass)                                                        \
+    int main(int argc, char** argv) {                                                                      \
+        return quarlin_test::Run<AppClass, TestObject>(argc, argv, [] { fw::DialogTestHook::Install(); }); \
     }

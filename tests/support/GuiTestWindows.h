@@ -21,7 +21,7 @@
 class LogWindow : public fw::Window {
 public:
     std::vector<std::string> log;
-    std::vector<std::string> keysSeen;   // Event_KeyDown
+    std::vector<std::string> keysSeen; // Event_KeyDown
     bool consumeWindowKeys = false;
 
     fw::WindowDesign Design() const override {
@@ -59,7 +59,7 @@ public:
 
         auto check = AddControl<fw::CheckBox>("Check", 320, 315, 289, 20, tabs, 2);
         check->setCaption("Catalog Invisible Files");
-        check->setValue(true);   // designed on: raises nothing, no handler yet
+        check->setValue(true); // designed on: raises nothing, no handler yet
         check->Action = [this] { log.push_back("Check.Action"); };
         check->KeyDown = [this](const std::string& key) {
             log.push_back("Check.KeyDown");

@@ -49,5 +49,5 @@ int Run(int argc, char** argv, void (*before)() = nullptr) {
 
 } // namespace quarlin_test
 
-#define QUARLIN_TEST_MAIN(TestObject)                                                                        \
+#define QUARLIN_TEST_MAIN(TestObject) \
     int main(int argc, char** argv) { return quarlin_test::Run<QCoreApplication, TestObject>(argc, argv); }

@@ -9,7 +9,6 @@
 
 #include <string>
 
-#include "support/GuiTestMain.h"
 #include "app/App.h"
 #include "platform/core/Date.h"
 #include "platform/core/FolderItem.h"
@@ -17,6 +16,7 @@
 #include "platform/gui/TabPanel.h"
 #include "platform/gui/Window.h"
 #include "settings/FinderItems.h"
+#include "support/GuiTestMain.h"
 #include "window/WindowMain.h"
 
 // The program's application object, with help requests counted instead of shown.

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "support/GuiTestMain.h"
 #include "platform/gui/MenuItem.h"
+#include "support/GuiTestMain.h"
 #include "window/MenuBar1.h"
 
 class TestMenuBar : public QObject {

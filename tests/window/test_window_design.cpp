@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "support/WindowTestSupport.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/Control.h"
 #include "platform/gui/GroupBox.h"
@@ -27,6 +26,7 @@
 #include "platform/gui/UpDownArrows.h"
 #include "settings/CatalogerSettingsFileMgrObj.h"
 #include "settings/CatalogerSettingsMgrObj.h"
+#include "support/WindowTestSupport.h"
 #include "window/MenuBar1.h"
 #include "window/Toolbar1.h"
 
@@ -167,7 +167,7 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("container");
         QTest::addColumn<int>("page");
-        QTest::addColumn<QList<int>>("bounds");   // left, top, width, height
+        QTest::addColumn<QList<int>>("bounds"); // left, top, width, height
         QTest::addColumn<int>("tabIndex");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("value");
@@ -281,7 +281,7 @@ private slots:
         QCOMPARE(w->ControlCount(), 70);
         const std::string name = QTest::currentDataTag();
         auto c = w->Control<fw::Control>(name);
-        QCOMPARE(w->ControlAt(position).get(), c.get());   // creation order
+        QCOMPARE(w->ControlAt(position).get(), c.get()); // creation order
         QCOMPARE(QString::fromStdString(c->ClassName()), kind);
         QCOMPARE(c->Parent() ? QString::fromStdString(c->Parent()->Name()) : QString(), container);
         QCOMPARE(c->PanelIndex(), page);
@@ -393,7 +393,7 @@ private slots:
         QStringList want;
         for (const char* name : expected) want << name;
         QCOMPARE(visited, want);
-        QVERIFY(!w->WindowNeedsSaving());   // Tab toggles nothing
+        QVERIFY(!w->WindowNeedsSaving()); // Tab toggles nothing
     }
 
     // The status log is a plain text area whose Tab key moves the focus on.
@@ -423,8 +423,8 @@ private slots:
             QWidget* widget = c->widget();
             int needed = 0;
             if (c.As<fw::CheckBox>() || c.As<fw::RadioButton>())
-                needed = widget->sizeHint().width();   // indicator, spacing and caption
-            else if (auto button = c.As<fw::PushButton>())   // (its size hint has a style minimum)
+                needed = widget->sizeHint().width();       // indicator, spacing and caption
+            else if (auto button = c.As<fw::PushButton>()) // (its size hint has a style minimum)
                 needed = widget->fontMetrics().horizontalAdvance(QString::fromStdString(button->Caption())) +
                          2 * widget->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, widget);
             else if (auto label = c.As<fw::StaticText>(); label && !label->Multiline())

@@ -23,7 +23,6 @@
 
 #include <functional>
 
-#include "support/WindowTestSupport.h"
 #include "app/WindowAbout.h"
 #include "app/WindowPrefs.h"
 #include "platform/core/SpecialFolder.h"
@@ -34,6 +33,7 @@
 #include "platform/gui/TextArea.h"
 #include "platform/gui/TextField.h"
 #include "settings/CatalogerSettingsMgrObj.h"
+#include "support/WindowTestSupport.h"
 #include "window/WindowViewText.h"
 
 namespace {

@@ -5,18 +5,18 @@
 
 #include <string>
 
-#include "support/WindowTestSupport.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/RadioButton.h"
 #include "platform/gui/StaticText.h"
 #include "platform/gui/TextField.h"
 #include "platform/gui/UpDownArrows.h"
 #include "settings/CatalogerSettingsMgrObj.h"
+#include "support/WindowTestSupport.h"
 
 namespace {
 
 const char* const kRangeControls[] = {"CO_ST_LevelStart", "CO_DP_LevelStart", "CO_AR_LevelStart",
-                                      "CO_ST_LevelEnd",   "CO_DP_LevelEnd",   "CO_AR_LevelEnd"};
+                                      "CO_ST_LevelEnd", "CO_DP_LevelEnd", "CO_AR_LevelEnd"};
 
 QString Enabling(const fw::Ref<WindowMain>& w) {
     QString out;
@@ -29,7 +29,7 @@ fw::Ref<WindowMain> BetweenWindow() {
     w->CO_01_LevelsBetween()->setValue(true);
     w->Show();
     w->TabPanel1()->setValue(1);
-    w->setWindowNeedsSaving(false);   // choosing Between was the setup, not the change under test
+    w->setWindowNeedsSaving(false); // choosing Between was the setup, not the change under test
     return w;
 }
 
@@ -46,7 +46,7 @@ private slots:
     // fields show the stored range 0 to 255 in black.
     void newCatalogerShowsTheRangeInBlack() {
         const int before = fw::Application::Current()->WindowCount();
-        QVERIFY(TheApp()._FileNewCataloger_Action());   // File > New Cataloger
+        QVERIFY(TheApp()._FileNewCataloger_Action()); // File > New Cataloger
         QCOMPARE(fw::Application::Current()->WindowCount(), before + 1);
         auto w = fw::Application::Current()->Window(0).As<WindowMain>();
         QVERIFY(w);
@@ -85,7 +85,7 @@ private slots:
     }
 
     void arrows_data() {
-        QTest::addColumn<QString>("arrow");   // "start up", "start down", "end up", "end down"
+        QTest::addColumn<QString>("arrow"); // "start up", "start down", "end up", "end down"
         QTest::addColumn<int>("start");
         QTest::addColumn<int>("end");
         QTest::addColumn<int>("startAfter");
@@ -125,7 +125,7 @@ private slots:
         QCOMPARE(s->LevelEnd, endAfter);
         QCOMPARE(w->CO_DP_LevelStart()->Text(), std::to_string(startAfter));
         QCOMPARE(w->CO_DP_LevelEnd()->Text(), std::to_string(endAfter));
-        QVERIFY(!w->WindowNeedsSaving());   // the level range alone does not mark the window
+        QVERIFY(!w->WindowNeedsSaving()); // the level range alone does not mark the window
     }
 
     void repeatedStepsStayInRange() {
@@ -195,7 +195,7 @@ private slots:
         QCOMPARE(s->LevelStart, 3);
         QTest::keyClick(field->widget(), Qt::Key_Tab);
         QCOMPARE(s->LevelStart, 37);
-        QTest::keyClick(field->widget(), Qt::Key_A);   // refused: the field keeps its text
+        QTest::keyClick(field->widget(), Qt::Key_A); // refused: the field keeps its text
         QCOMPARE(field->Text(), std::string("37"));
         QVERIFY(!w->WindowNeedsSaving());
     }
@@ -235,7 +235,7 @@ private slots:
         w->CatalogerSettingsMgr()->LevelEnd = storedEnd;
         w->CO_DP_LevelEnd()->setText("100");
         auto f = w->Control<fw::TextField>(field.toStdString());
-        f->setText("x");   // a change first, so the colour below comes from this text
+        f->setText("x"); // a change first, so the colour below comes from this text
         f->setText(text.toStdString());
         QCOMPARE(f->TextColor(), red ? 0xFF0000u : 0x000000u);
     }
@@ -259,8 +259,8 @@ private slots:
         auto field = w->CO_DP_LevelEnd();
         field->setText("");
         field->SetFocus();
-        QTest::keyClick(field->widget(), Qt::Key_2);   // stores 0 (the text before the key)
-        QTest::keyClick(field->widget(), Qt::Key_0);   // stores 2
+        QTest::keyClick(field->widget(), Qt::Key_2); // stores 0 (the text before the key)
+        QTest::keyClick(field->widget(), Qt::Key_0); // stores 2
         QCOMPARE(s->LevelEnd, 2);
         w->CO_AR_LevelEnd()->PushUp();
         QCOMPARE(s->LevelEnd, 3);

@@ -6,21 +6,21 @@
 
 #include <string>
 
-#include "support/WindowTestSupport.h"
 #include "engine/CatalogerObj.h"
 #include "platform/core/XmlDocument.h"
+#include "platform/gui/Application.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/ProgressWheel.h"
-#include "platform/gui/ToolButton.h"
-#include "window/Toolbar1.h"
 #include "platform/gui/StaticText.h"
 #include "platform/gui/TextArea.h"
 #include "platform/gui/Thread.h"
+#include "platform/gui/ToolButton.h"
 #include "settings/CatalogerSettingsFileMgrObj.h"
 #include "settings/CatalogerSettingsMgrObj.h"
-#include "platform/gui/Application.h"
+#include "support/WindowTestSupport.h"
 #include "window/MenuBar1.h"
+#include "window/Toolbar1.h"
 #include "window/WindowViewText.h"
 
 namespace {
@@ -93,7 +93,7 @@ private slots:
 
     void closeAnswers_data() {
         QTest::addColumn<int>("button");
-        QTest::addColumn<QString>("savePath");   // "" cancels the save dialog, "-" asks none
+        QTest::addColumn<QString>("savePath"); // "" cancels the save dialog, "-" asks none
         QTest::addColumn<bool>("closed");
         QTest::addColumn<bool>("stillModified");
         QTest::addColumn<bool>("fileWritten");
@@ -114,7 +114,7 @@ private slots:
         QFETCH(bool, stillModified);
         QFETCH(bool, fileWritten);
         auto w = NewWindow();
-        w->FO_01_Beep()->setValue(true);   // a user change
+        w->FO_01_Beep()->setValue(true); // a user change
         QVERIFY(w->WindowNeedsSaving());
         const QString target = dir_.path() + "/" + QTest::currentDataTag() + ".xml";
         Hook::AnswerButton(Hook::Button(button));
@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(QFile::exists(target), fileWritten);
         if (fileWritten) QVERIFY(ReadAll(target.toStdString()).contains("Cataloger"));
         QCOMPARE(Hook::QueuedAnswers(), 0);
-        QVERIFY(w->FO_01_Beep()->Value());   // the object stays usable either way
+        QVERIFY(w->FO_01_Beep()->Value()); // the object stays usable either way
     }
 
     // A window bound to its settings file saves there without asking for a file, and then closes.
@@ -141,9 +141,9 @@ private slots:
         const int saveDialogs = Hook::Count(Hook::Kind::SaveFile);
         Hook::AnswerButton(Hook::ActionButton);
         QVERIFY(w->Close());
-        QCOMPARE(Hook::Count(Hook::Kind::SaveFile), saveDialogs);   // no file dialog this time
+        QCOMPARE(Hook::Count(Hook::Kind::SaveFile), saveDialogs); // no file dialog this time
         QVERIFY(!w->WindowNeedsSaving());
-        QVERIFY(ReadAll(target) != before);                          // the change reached the file
+        QVERIFY(ReadAll(target) != before); // the change reached the file
     }
 
     void escapeCancelsOnlyDuringARun() {
@@ -187,22 +187,22 @@ private slots:
         QCOMPARE(Hook::Record().back().message, std::string(kNeedBoth));
         QVERIFY(!s->CatalogerRunning);
         QVERIFY(!s->RunningCataloger);
-        QCOMPARE(w->SL_StatusLogField()->Text(), std::string("earlier"));   // no run touched the window
+        QCOMPARE(w->SL_StatusLogField()->Text(), std::string("earlier")); // no run touched the window
     }
 
     void aRunningWindowStartsNoSecondRun() {
         auto w = NewWindow();
         auto s = w->CatalogerSettingsMgr();
-        s->CatalogerRunning = true;   // as a run in progress leaves it
+        s->CatalogerRunning = true; // as a run in progress leaves it
         s->CancelCataloger = true;
         w->SL_StatusLogField()->setText("log of the run");
-        w->RunCataloger();           // without folders: not even the message while a run goes on
+        w->RunCataloger(); // without folders: not even the message while a run goes on
         s->FO_StartLocation = fw::FolderItem::FromPath(MakeFolder(dir_, "start2"));
         s->FO_SaveLocation = fw::FolderItem::FromPath(MakeFolder(dir_, "save2"));
         w->RunCataloger();
         QCoreApplication::processEvents();
         QCOMPARE(Hook::Count(Hook::Kind::MsgBox), 0);
-        QVERIFY(s->CancelCataloger);  // a new run would have cleared the request
+        QVERIFY(s->CancelCataloger); // a new run would have cleared the request
         QCOMPARE(w->SL_StatusLogField()->Text(), std::string("log of the run"));
         s->CatalogerRunning = false;
     }
@@ -217,9 +217,9 @@ private slots:
         s->FO_SaveLocation = fw::FolderItem::FromPath(save);
         s->FO_SaveLocationName = "catalog.txt";
         w->FO_01_ViewCatalog()->setValue(false);
-        s->CancelCataloger = true;       // a stop asked for while no run went on (Escape in the toolbar)
+        s->CancelCataloger = true; // a stop asked for while no run went on (Escape in the toolbar)
         w->RunCataloger();
-        QVERIFY(!s->RunningCataloger);   // the window keeps no reference to its run
+        QVERIFY(!s->RunningCataloger); // the window keeps no reference to its run
         QVERIFY(WaitUntilIdle(w));
         QVERIFY(QString::fromStdString(w->SL_StatusLogField()->Text()).contains("Cataloger started."));
         // The stale request was cleared when the run started: it recorded the file and finished normally.
@@ -258,7 +258,7 @@ private slots:
 
     // A window closed while its run goes on stays alive until the run has ended.
     void closingDuringARunKeepsTheWindowUntilTheRunEnds() {
-        fw::Thread::SetTimeSlice(0, 1);   // every yield gives way, so the run is still going below
+        fw::Thread::SetTimeSlice(0, 1); // every yield gives way, so the run is still going below
         std::weak_ptr<WindowMain> watched;
         const std::string save = MakeFolder(dir_, "out2");
         {
@@ -276,18 +276,18 @@ private slots:
             QVERIFY(s->CatalogerRunning);
             QVERIFY(w->Close());
         }
-        QVERIFY(!watched.expired());   // the run holds the closed window
+        QVERIFY(!watched.expired()); // the run holds the closed window
         QElapsedTimer t;
         t.start();
         while (!watched.expired() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QVERIFY(watched.expired());    // and lets it go once it has ended
+        QVERIFY(watched.expired()); // and lets it go once it has ended
         QVERIFY(QFile::exists(QString::fromStdString(save + "/big.txt")));
     }
 
     void postCatalogerShowsTheCatalogFile() {
         auto w = NewWindow();
         auto s = w->CatalogerSettingsMgr();
-        w->PostCataloger();   // no save folder: nothing to show
+        w->PostCataloger(); // no save folder: nothing to show
         const std::string folder = MakeFolder(dir_, "posted");
         MakeFile(dir_, "posted/list.txt", "Name\ta\n");
         s->FO_SaveLocation = fw::FolderItem::FromPath(folder);
@@ -304,7 +304,7 @@ private slots:
         auto w = NewWindow();
         auto s = w->CatalogerSettingsMgr();
         QVERIFY(w->HandleMenu("CatalogCancel"));
-        QVERIFY(s->CancelCataloger);   // set whether or not a run goes on
+        QVERIFY(s->CancelCataloger); // set whether or not a run goes on
         s->FO_StartLocation = fw::FolderItem::FromPath(MakeFolder(dir_, "r"));
         w->CO_DP_OwnerCheck()->setValue(true);
         w->StatusBarText()->setText("busy");
@@ -353,7 +353,7 @@ private slots:
         QTest::addColumn<bool>("file");
         QTest::addColumn<bool>("data");
         QTest::addColumn<bool>("modified");
-        QTest::addColumn<QString>("enabled");   // Run, Cancel, Save Status Log, Revert
+        QTest::addColumn<QString>("enabled"); // Run, Cancel, Save Status Log, Revert
         // clang-format off
         QTest::newRow("new window") << false << false << false << "" << false << false << false << "0000";
         QTest::newRow("start only") << true << false << false << "" << false << false << false << "0000";

@@ -7,13 +7,13 @@
 
 #include <string>
 
-#include "support/WindowTestSupport.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/GroupBox.h"
 #include "platform/gui/PushButton.h"
 #include "platform/gui/StaticText.h"
 #include "platform/gui/TextArea.h"
 #include "settings/CatalogerSettingsMgrObj.h"
+#include "support/WindowTestSupport.h"
 
 namespace {
 
@@ -128,7 +128,7 @@ private slots:
         w->FO_SaveCatalogInStartFolder()->setValue(true);
         QVERIFY(!w->FO_SaveLocationGroup()->Enabled());
         QVERIFY(!s->FO_SaveLocation);
-        QVERIFY(s->FO_SaveCatalogInStartFolder);   // the box's handler copies the interface
+        QVERIFY(s->FO_SaveCatalogInStartFolder); // the box's handler copies the interface
         QVERIFY(w->WindowNeedsSaving());
         // The next chosen start folder becomes the save location too.
         Hook::AnswerPath(projects_);

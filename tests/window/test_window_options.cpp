@@ -8,7 +8,6 @@
 
 #include <string>
 
-#include "support/WindowTestSupport.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/PopupMenu.h"
 #include "platform/gui/PushButton.h"
@@ -17,16 +16,17 @@
 #include "platform/gui/TextField.h"
 #include "platform/gui/UpDownArrows.h"
 #include "settings/CatalogerSettingsMgrObj.h"
+#include "support/WindowTestSupport.h"
 
 namespace {
 
 // The twenty property boxes in alphabetical order of their property.
 const char* const kPropertyBoxes[] = {
-    "CO_DP_CommentCheck",        "CO_DP_CreationDateCheck", "CO_DP_CreatorCodeCheck", "CO_DP_DisplayedNameCheck",
-    "CO_DP_FileVersionCheck",    "CO_DP_GroupCheck",        "CO_DP_KindCheck",        "CO_DP_LabelCheck",
-    "CO_DP_LockedCheck",         "CO_DP_ModificationDateCheck", "CO_DP_NameCheck",    "CO_DP_OwnerCheck",
-    "CO_DP_PathCheck",           "CO_DP_PermissionsCheck",  "CO_DP_ProductVersionCheck", "CO_DP_SizeCheck",
-    "CO_DP_StationeryCheck",     "CO_DP_TypeCheck",         "CO_DP_TypeCodeCheck",    "CO_DP_VisibleCheck"};
+    "CO_DP_CommentCheck", "CO_DP_CreationDateCheck", "CO_DP_CreatorCodeCheck", "CO_DP_DisplayedNameCheck",
+    "CO_DP_FileVersionCheck", "CO_DP_GroupCheck", "CO_DP_KindCheck", "CO_DP_LabelCheck",
+    "CO_DP_LockedCheck", "CO_DP_ModificationDateCheck", "CO_DP_NameCheck", "CO_DP_OwnerCheck",
+    "CO_DP_PathCheck", "CO_DP_PermissionsCheck", "CO_DP_ProductVersionCheck", "CO_DP_SizeCheck",
+    "CO_DP_StationeryCheck", "CO_DP_TypeCheck", "CO_DP_TypeCodeCheck", "CO_DP_VisibleCheck"};
 
 QString Boxes(const fw::Ref<WindowMain>& w) {
     QString out;
@@ -36,18 +36,18 @@ QString Boxes(const fw::Ref<WindowMain>& w) {
 
 // The twenty switches of the settings object, in the same order as the boxes.
 QString Switches(const CatalogerSettingsMgrObj& s) {
-    const bool values[] = {s.CO_DP_Comment,  s.CO_DP_CreationDate, s.CO_DP_CreatorCode, s.CO_DP_DisplayedName,
-                           s.CO_DP_FileVersion, s.CO_DP_Group,  s.CO_DP_Kind,        s.CO_DP_Label,
-                           s.CO_DP_Locked,   s.CO_DP_ModificationDate, s.CO_DP_Name,  s.CO_DP_Owner,
-                           s.CO_DP_Path,     s.CO_DP_Permissions,  s.CO_DP_ProductVersion, s.CO_DP_Size,
-                           s.CO_DP_Stationery, s.CO_DP_Type,       s.CO_DP_TypeCode,   s.CO_DP_Visible};
+    const bool values[] = {s.CO_DP_Comment, s.CO_DP_CreationDate, s.CO_DP_CreatorCode, s.CO_DP_DisplayedName,
+                           s.CO_DP_FileVersion, s.CO_DP_Group, s.CO_DP_Kind, s.CO_DP_Label,
+                           s.CO_DP_Locked, s.CO_DP_ModificationDate, s.CO_DP_Name, s.CO_DP_Owner,
+                           s.CO_DP_Path, s.CO_DP_Permissions, s.CO_DP_ProductVersion, s.CO_DP_Size,
+                           s.CO_DP_Stationery, s.CO_DP_Type, s.CO_DP_TypeCode, s.CO_DP_Visible};
     QString out;
     for (bool v : values) out += v ? '1' : '0';
     return out;
 }
 
 void SetBoxes(const fw::Ref<WindowMain>& w, const QString& pattern) {
-    App::OpeningScope quiet;   // putting a starting state in place is not a user change
+    App::OpeningScope quiet; // putting a starting state in place is not a user change
     for (int i = 0; i < 20; ++i) w->Control<fw::CheckBox>(kPropertyBoxes[i])->setValue(pattern[i] == '1');
 }
 
@@ -106,8 +106,8 @@ private slots:
         QVERIFY(!w->WindowNeedsSaving());
         w->Control<fw::PushButton>(button.toStdString())->Push();
         QCOMPARE(Boxes(w), after);
-        QCOMPARE(Switches(*w->CatalogerSettingsMgr()), after);   // the hidden boxes' settings follow too
-        QVERIFY(w->WindowNeedsSaving());                          // also when no box changed
+        QCOMPARE(Switches(*w->CatalogerSettingsMgr()), after); // the hidden boxes' settings follow too
+        QVERIFY(w->WindowNeedsSaving());                       // also when no box changed
         QVERIFY(w->Modified());
     }
 
@@ -144,7 +144,7 @@ private slots:
 
     void otherKeysAreLeftToTheControl_data() {
         QTest::addColumn<int>("key");
-        QTest::addColumn<bool>("toggles");   // what the check box itself does with the key
+        QTest::addColumn<bool>("toggles"); // what the check box itself does with the key
         QTest::newRow("Return") << int(Qt::Key_Return) << false;
         QTest::newRow("letter") << int(Qt::Key_A) << false;
         QTest::newRow("Space, the box's own toggle") << int(Qt::Key_Space) << true;
@@ -155,7 +155,7 @@ private slots:
         QFETCH(bool, toggles);
         auto w = NewWindow();
         auto box = w->FO_01_Beep();
-        QVERIFY(!box->KeyDown(std::string("x")));   // no keypad Enter held: the handler leaves the key alone
+        QVERIFY(!box->KeyDown(std::string("x"))); // no keypad Enter held: the handler leaves the key alone
         QVERIFY(!box->Value());
         QTest::keyClick(box->widget(), Qt::Key(key));
         QCOMPARE(box->Value(), toggles);
@@ -220,12 +220,12 @@ private slots:
         auto field = w->FO_01_CustomDelimiter_EF();
         box->setValue(true);
         QVERIFY(field->Enabled());
-        QCOMPARE(s->FO_01_Delimiter, std::string());   // the empty field is the delimiter
+        QCOMPARE(s->FO_01_Delimiter, std::string()); // the empty field is the delimiter
         QVERIFY(w->WindowNeedsSaving());
         field->setText(";");
         box->setValue(false);
         QVERIFY(!field->Enabled());
-        QCOMPARE(field->Text(), std::string(";"));     // kept while disabled
+        QCOMPARE(field->Text(), std::string(";")); // kept while disabled
         QCOMPARE(s->FO_01_Delimiter, std::string("\t"));
         box->setValue(true);
         QCOMPARE(s->FO_01_Delimiter, std::string(";"));
@@ -238,7 +238,7 @@ private slots:
         QWidget* edit = w->FO_01_CustomDelimiter_EF()->widget();
         QTest::keyClick(edit, Qt::Key_Semicolon);
         QCOMPARE(w->FO_01_CustomDelimiter_EF()->Text(), std::string(";"));
-        QCOMPARE(s->FO_01_Delimiter, std::string());   // the copy ran before the key took effect
+        QCOMPARE(s->FO_01_Delimiter, std::string()); // the copy ran before the key took effect
         QTest::keyClick(edit, Qt::Key_Comma);
         QCOMPARE(s->FO_01_Delimiter, std::string(";"));
     }
@@ -262,8 +262,8 @@ private slots:
         const std::string before = s->FO_01_Delimiter;
         w->FO_01_CustomDelimiter_EF()->SetFocus();
         QTest::keyClick(w->FO_01_CustomDelimiter_EF()->widget(), Qt::Key_Tab, Qt::KeyboardModifiers(modifiers));
-        QCOMPARE(w->FO_01_CustomDelimiter_EF()->Text(), std::string("|"));   // no tab entered
-        QCOMPARE(s->FO_01_Delimiter, before);                                 // no copy for the Tab
+        QCOMPARE(w->FO_01_CustomDelimiter_EF()->Text(), std::string("|")); // no tab entered
+        QCOMPARE(s->FO_01_Delimiter, before);                              // no copy for the Tab
         QVERIFY(w->FO_01_DateFormat()->HasFocus());
     }
 

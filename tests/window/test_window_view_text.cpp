@@ -6,10 +6,10 @@
 #include <QMainWindow>
 #include <QScrollBar>
 
-#include "support/EngineTestSupport.h"
 #include "platform/gui/GuiPrivate.h"
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/ReadOnlyTextView.h"
+#include "support/EngineTestSupport.h"
 #include "window/MenuBar1.h"
 #include "window/WindowViewText.h"
 
@@ -174,7 +174,7 @@ private slots:
         QVERIFY(view);
         // The lines of most of the text are found later, while the event loop runs.
         QVERIFY(view->indexing());
-        QCOMPARE(area->Text(), catalog);   // the program's text is exact at once
+        QCOMPARE(area->Text(), catalog); // the program's text is exact at once
         QTRY_VERIFY(!view->indexing());
         QVERIFY(SameText(QString::fromStdString(area->DisplayedText()), shown));
         QCOMPARE(view->lineCount(), static_cast<int>(shown.count(QLatin1Char('\n'))) + 1);
@@ -277,7 +277,7 @@ private slots:
         fw::DialogTestHook::AnswerPath(target);
         QVERIFY(view->HandleMenu("FileSaveCatalog"));
         QCOMPARE(fw::DialogTestHook::Record().back().proposedName, std::string("Projects_StatusLog_2009_3_5.txt"));
-        QCOMPARE(ReadWhole(target), log);   // the parent's status log, not the catalog
+        QCOMPARE(ReadWhole(target), log); // the parent's status log, not the catalog
         QCOMPARE(view->Control<fw::TextArea>("EditField1")->Text(), catalog);
         view->Close();
         parent->Close();
@@ -336,7 +336,7 @@ private slots:
         QVERIFY(ViewOf(w)->indexing());
         w->Close();
         w = nullptr;
-        QTest::qWait(50);   // the view's pending slices went with it
+        QTest::qWait(50); // the view's pending slices went with it
         QCOMPARE(area->Text().size(), LargeCatalog().size());
     }
 
@@ -373,7 +373,7 @@ private slots:
         QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::SaveFile), 1);
         QCOMPARE(fw::DialogTestHook::Record().back().proposedName, proposed.toStdString());
         QCOMPARE(fw::DialogTestHook::Record().back().fileTypes, std::string("application/text"));
-        QCOMPARE(ReadWhole(target), log);   // unchanged, no line ending added
+        QCOMPARE(ReadWhole(target), log); // unchanged, no line ending added
         QVERIFY(parent->CatalogerSettingsMgr()->FO_StatusLogLocation);
         QCOMPARE(parent->CatalogerSettingsMgr()->FO_StatusLogLocation->AbsolutePath(), target);
 

@@ -9,13 +9,13 @@ namespace fw {
 
 class Date {
 public:
-    Date();                                       // now (or the fixed test time)
+    Date(); // now (or the fixed test time)
     static Date FromUnix(int64_t seconds, int32_t nanoseconds = 0);
     static Date FromLocal(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
 
     int Year() const;
-    int Month() const;    // 1-12
-    int Day() const;      // 1-31
+    int Month() const; // 1-12
+    int Day() const;   // 1-31
     int Hour() const;
     int Minute() const;
     int Second() const;

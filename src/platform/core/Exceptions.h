@@ -22,11 +22,11 @@ public:
     const char* what() const noexcept override { return Message.c_str(); }
 };
 
-#define FW_DECLARE_EXCEPTION(Name, Base)                                                                     \
-    class Name : public Base {                                                                               \
-    public:                                                                                                  \
-        using Base::Base;                                                                                    \
-        std::string ClassName() const override { return #Name; }                                            \
+#define FW_DECLARE_EXCEPTION(Name, Base)                         \
+    class Name : public Base {                                   \
+    public:                                                      \
+        using Base::Base;                                        \
+        std::string ClassName() const override { return #Name; } \
     };
 
 FW_DECLARE_EXCEPTION(NilObjectException, RuntimeException)

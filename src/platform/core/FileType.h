@@ -17,10 +17,10 @@ using FileTypeRef = Ref<FileType>;
 
 class FileType {
 public:
-    std::string Name;         // e.g. "text/xml"
-    std::string Extensions;   // e.g. ".xml"; several separated by ";"; "" for none
-    std::string MacType;      // e.g. "fold"
-    std::string MacCreator;   // e.g. "MACS"
+    std::string Name;       // e.g. "text/xml"
+    std::string Extensions; // e.g. ".xml"; several separated by ";"; "" for none
+    std::string MacType;    // e.g. "fold"
+    std::string MacCreator; // e.g. "MACS"
 
     // The extensions one by one, each with its leading dot (".xml").
     std::vector<std::string> ExtensionList() const;

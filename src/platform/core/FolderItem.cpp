@@ -158,7 +158,7 @@ std::string SanitizeUtf8(const std::string& in) {
         // clang-format on
         size_t k = 1;
         for (; k <= need; ++k) {
-            if (at + k >= n) return 0x100 | k;  // truncated: invalid subpart of k bytes
+            if (at + k >= n) return 0x100 | k; // truncated: invalid subpart of k bytes
             const unsigned char cc = s[at + k];
             const unsigned char l = (k == 1) ? lo : 0x80, h = (k == 1) ? hi : 0xBF;
             if (cc < l || cc > h) return 0x100 | k;
@@ -168,7 +168,10 @@ std::string SanitizeUtf8(const std::string& in) {
     bool valid = true;
     for (i = 0; i < n;) {
         const size_t l = seqLen(i);
-        if (l == 0 || (l & 0x100)) { valid = false; break; }
+        if (l == 0 || (l & 0x100)) {
+            valid = false;
+            break;
+        }
         i += l;
     }
     if (valid) return in;
@@ -250,7 +253,7 @@ std::string FolderItem::fullPath() const {
     if (parent_) {
         std::string p;
         parent_->AppendPath(p);
-        p.reserve(p.size() + name_.size() + 1);  // room for a folder's trailing "/"
+        p.reserve(p.size() + name_.size() + 1); // room for a folder's trailing "/"
         p.append(name_);
         return p;
     }
@@ -265,7 +268,7 @@ bool FolderItem::inFolder(bool wholePathAllowed, Call&& call) const {
         return call(folder.fd(), name_.data());
     }
     std::string leaf;
-    if (wholePathAllowed && pathOrName_.size() < PATH_MAX) {  // the usual case: one call with the whole path
+    if (wholePathAllowed && pathOrName_.size() < PATH_MAX) { // the usual case: one call with the whole path
         return call(AT_FDCWD, pathOrName_.c_str());
     }
     const int fd = PathAt::OpenParent(pathOrName_, leaf);
@@ -292,7 +295,7 @@ const FolderItem::Stat& FolderItem::stat() const {
             if (folder.fd() >= 0) {
                 LoadStatAt(folder.fd(), name_.data(), stat_);
             } else {
-                stat_ = Stat();  // the folder is gone: so is the item
+                stat_ = Stat(); // the folder is gone: so is the item
                 stat_.loaded = true;
             }
         }
@@ -392,7 +395,7 @@ void FolderItem::loadFinderInfo() const {
             return n >= 0;
         });
     }
-    if (n < 10) return;  // absent, unreadable or too short to hold type, creator and flags
+    if (n < 10) return; // absent, unreadable or too short to hold type, creator and flags
     std::memcpy(finderType_, buf, 4);
     std::memcpy(finderCreator_, buf + 4, 4);
     finderFlags_ = static_cast<uint16_t>((buf[8] << 8) | buf[9]);
@@ -483,7 +486,7 @@ FolderItemRef FolderItem::TrueItem(int32_t index) const {
     const uint8_t type = dir->Type(i);
     const std::string_view name = dir->Name(i);
     auto item = std::make_shared<FolderItem>(std::move(dir), std::string(), type);
-    item->name_ = name;  // the listing outlives the item: it holds it
+    item->name_ = name; // the listing outlives the item: it holds it
     return FolderItemRef(std::move(item));
 }
 

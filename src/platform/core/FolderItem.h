@@ -37,10 +37,10 @@ public:
     static FolderItemRef GetFolderItem(const std::string& path);
 
     // Identity and names.
-    std::string Name() const;          // raw bytes of the entry name; "/" for the root folder
-    std::string DisplayName() const;   // Name decoded as UTF-8, invalid bytes replaced by U+FFFD
-    std::string AbsolutePath() const;  // absolute path; a folder's ends with "/"
-    std::string ShellPath() const;     // absolute path without the trailing "/" (the root stays "/")
+    std::string Name() const;         // raw bytes of the entry name; "/" for the root folder
+    std::string DisplayName() const;  // Name decoded as UTF-8, invalid bytes replaced by U+FFFD
+    std::string AbsolutePath() const; // absolute path; a folder's ends with "/"
+    std::string ShellPath() const;    // absolute path without the trailing "/" (the root stays "/")
     // Name and AbsolutePath without a string of their own, for callers that copy them on at once: the
     // name's bytes stay valid while the item lives; the path is appended to `out`.
     std::string_view NameView() const;
@@ -49,33 +49,33 @@ public:
     // Properties; each reads the item's one cached statx (taken on first use).
     bool Exists() const;
     bool Directory() const;
-    bool IsAlias() const;               // a symbolic link (the entry itself, not its target)
-    uint64_t Length() const;            // bytes of a file (a link: its text's length); 0 for a folder
-    std::optional<Date> CreationDate() const;  // none where the file system keeps no birth time
+    bool IsAlias() const;                     // a symbolic link (the entry itself, not its target)
+    uint64_t Length() const;                  // bytes of a file (a link: its text's length); 0 for a folder
+    std::optional<Date> CreationDate() const; // none where the file system keeps no birth time
     std::optional<Date> ModificationDate() const;
-    std::string MacCreator() const;     // Finder-info bytes 4-7, "" when absent or zero
-    std::string MacType() const;        // Finder-info bytes 0-3, "" when absent or zero
-    std::string Type() const;           // MIME type name from the file name; "inode/directory" for a folder
-    bool Locked() const;                // immutable attribute
-    bool Visible() const;               // False for names starting with "." or the Finder invisible flag
-    std::string Owner() const;          // user name, or the uid in decimal
-    std::string Group() const;          // group name, or the gid in decimal
-    int32_t Permissions() const;        // st_mode & 07777
-    bool HasBundleFlag() const;         // Finder-info flag 0x2000
-    uint64_t DeviceId() const;          // st_dev (for volume reference numbers)
-    uint64_t Inode() const;             // st_ino
+    std::string MacCreator() const; // Finder-info bytes 4-7, "" when absent or zero
+    std::string MacType() const;    // Finder-info bytes 0-3, "" when absent or zero
+    std::string Type() const;       // MIME type name from the file name; "inode/directory" for a folder
+    bool Locked() const;            // immutable attribute
+    bool Visible() const;           // False for names starting with "." or the Finder invisible flag
+    std::string Owner() const;      // user name, or the uid in decimal
+    std::string Group() const;      // group name, or the gid in decimal
+    int32_t Permissions() const;    // st_mode & 07777
+    bool HasBundleFlag() const;     // Finder-info flag 0x2000
+    uint64_t DeviceId() const;      // st_dev (for volume reference numbers)
+    uint64_t Inode() const;         // st_ino
 
     // Children: read once per folder (names sorted by bytes), addressed 1-based.
-    int32_t Count() const;              // 0 for a file, a link, or a folder that cannot be read
+    int32_t Count() const; // 0 for a file, a link, or a folder that cannot be read
     // Why this folder's children could not be read (the system's error text); "" when they could, and
     // for anything that is not a folder.
     std::string ReadError() const;
-    FolderItemRef Item(int32_t index) const;      // aliases resolved to their targets; nil when dangling
-    FolderItemRef TrueItem(int32_t index) const;  // the entry itself; nil when index is out of range
+    FolderItemRef Item(int32_t index) const;     // aliases resolved to their targets; nil when dangling
+    FolderItemRef TrueItem(int32_t index) const; // the entry itself; nil when index is out of range
     // The child of that name, an alias resolved to its target (nil when the link dangles). A name that is
     // not a plain entry name (empty, ".", "..", holding "/" or NUL) gives nil.
     FolderItemRef Child(const std::string& name) const;
-    FolderItemRef TrueChild(const std::string& name) const;  // the entry itself; nil for a bad name
+    FolderItemRef TrueChild(const std::string& name) const; // the entry itself; nil for a bad name
     // Nil for the root folder. The parent of an item taken from a listing is that listing's folder,
     // found without a look-up.
     FolderItemRef Parent() const;
@@ -95,7 +95,7 @@ public:
     Ref<TextOutputStream> AppendToTextFile() const;
     // The whole file for reading; nil when it cannot be opened (also for a folder).
     Ref<TextInputStream> OpenAsTextFile() const;
-    bool Delete() const;      // removes a file, a link or an empty folder; False when it could not
+    bool Delete() const; // removes a file, a link or an empty folder; False when it could not
     bool CreateAsFolder() const;
 
     // Persistent save-information record: "qsi1:" + absolute path, Base64.
@@ -110,10 +110,10 @@ public:
     // Test hooks. A listed child's Finder-info attribute is read relative to its folder's open descriptor
     // with the system's relative call where it has one, else through the descriptor's /proc entry.
     struct Testing {
-        static void ForcePathAttributeReads(bool on);    // as on a system without the relative call
-        static bool RelativeAttributeReadsAvailable();   // False once the call was found missing
-        static uint64_t RelativeAttributeReads();        // attempts so far, this process
-        static uint64_t PathAttributeReads();            // reads the other way so far, this process
+        static void ForcePathAttributeReads(bool on);  // as on a system without the relative call
+        static bool RelativeAttributeReadsAvailable(); // False once the call was found missing
+        static uint64_t RelativeAttributeReads();      // attempts so far, this process
+        static uint64_t PathAttributeReads();          // reads the other way so far, this process
         // Items of that device and inode report `reported` as their inode number from now on (0 stops it):
         // two folders of different file systems with the same number, for tests of what tells folders apart.
         static void ReportInodeAs(uint64_t device, uint64_t inode, uint64_t reported);
@@ -148,7 +148,7 @@ private:
     const Stat& stat() const;
     void loadFinderInfo() const;
     std::shared_ptr<const FolderListing> listing() const;
-    std::string fullPath() const;   // absolute path without the trailing "/"
+    std::string fullPath() const; // absolute path without the trailing "/"
     void invalidate() const;
     // Runs call(dirfd, name) with the folder holding this item open and the item's name in it; False with
     // errno set when that folder cannot be had. With wholePathAllowed, an item made from a path short
@@ -156,10 +156,10 @@ private:
     template <class Call>
     bool inFolder(bool wholePathAllowed, Call&& call) const;
 
-    std::shared_ptr<const FolderListing> parent_;  // the listing this item came from; null for a path item
-    std::string pathOrName_;                // the absolute path of an item made from a path; "" with a parent_
-    std::string_view name_;                 // with a parent_: the entry name, kept in (and NUL-ended by) the listing
-    uint8_t entryType_;                     // directory-entry type from the listing (DT_*), 0 unknown
+    std::shared_ptr<const FolderListing> parent_; // the listing this item came from; null for a path item
+    std::string pathOrName_;                      // the absolute path of an item made from a path; "" with a parent_
+    std::string_view name_;                       // with a parent_: the entry name, kept in (and NUL-ended by) the listing
+    uint8_t entryType_;                           // directory-entry type from the listing (DT_*), 0 unknown
     bool fromAlias_ = false;
     mutable bool finderLoaded_ = false;
     mutable uint16_t finderFlags_ = 0;

@@ -40,12 +40,12 @@ struct DescriptorTable {
     const FolderListing* newest = nullptr;
     const FolderListing* oldest = nullptr;
     int open = 0;
-    int budget = Budget();  // read again now and then, and lowered when the system runs out
+    int budget = Budget(); // read again now and then, and lowered when the system runs out
     uint64_t adds = 0;
     uint64_t reopens = 0;
 
     static DescriptorTable& Shared() {
-        static DescriptorTable* table = new DescriptorTable;  // never destroyed: listings may outlive statics
+        static DescriptorTable* table = new DescriptorTable; // never destroyed: listings may outlive statics
         return *table;
     }
 
@@ -93,7 +93,7 @@ struct DescriptorTable {
         l->fd_ = fd;
         PushNewest(l);
         ++open;
-        if (++adds % 64 == 0) budget = Budget();  // the limit may have changed (asking costs a system call)
+        if (++adds % 64 == 0) budget = Budget(); // the limit may have changed (asking costs a system call)
         if (open > budget) Trim();
     }
     // The process ran out of descriptors: hold at most half of what is held now.
@@ -119,7 +119,7 @@ FolderListing::~FolderListing() {
             close(parent);
         }
     }
-    if (fd_ >= 0) {  // Add may have trimmed this one already
+    if (fd_ >= 0) { // Add may have trimmed this one already
         table.Unlink(this);
         close(fd_);
         fd_ = -1;
@@ -252,7 +252,7 @@ FolderListing::Descriptor FolderListing::Open() const {
         closed.push_back(open);
         open = open->up_.get();
     }
-    const FolderListing* held = open;  // pinned while the next one is opened relative to it
+    const FolderListing* held = open; // pinned while the next one is opened relative to it
     if (held) ++held->pins_;
     int failure = 0;
     for (auto it = closed.rbegin(); it != closed.rend(); ++it) {
@@ -264,7 +264,7 @@ FolderListing::Descriptor FolderListing::Open() const {
         if (fd < 0) {
             failure = errno;
         } else if (!IdentityOf(fd, device, inode) || device != l->device_ || inode != l->inode_) {
-            failure = ENOENT;  // another folder stands at that place now
+            failure = ENOENT; // another folder stands at that place now
             close(fd);
         }
         if (failure != 0) break;

@@ -35,7 +35,7 @@ public:
         return std::string_view(names_).substr(entries_[i].offset, entries_[i].length);
     }
     uint8_t Type(size_t i) const { return entries_[i].type; }
-    int Error() const { return error_; }  // errno when the names could not be read, else 0
+    int Error() const { return error_; } // errno when the names could not be read, else 0
 
     const std::shared_ptr<const FolderListing>& Up() const { return up_; }
     std::string_view NameInUp() const { return name_; }
@@ -54,7 +54,7 @@ public:
         int fd() const { return fd_; }
 
     private:
-        const FolderListing* listing_;  // pinned while held; null when there is nothing to release
+        const FolderListing* listing_; // pinned while held; null when there is nothing to release
         int fd_;
     };
     Descriptor Open() const;
@@ -66,7 +66,7 @@ public:
         static uint64_t Reopens();
     };
 
-    FolderListing() = default;  // public for std::make_shared only
+    FolderListing() = default; // public for std::make_shared only
     ~FolderListing();
     FolderListing(const FolderListing&) = delete;
     FolderListing& operator=(const FolderListing&) = delete;
@@ -81,18 +81,18 @@ private:
     // Reads the names from fd (open on the folder), takes its identity and keeps fd as its descriptor.
     void ReadFrom(int fd);
 
-    std::shared_ptr<const FolderListing> up_;  // the listing that holds this folder; null for one read by path
-    std::string_view name_;                    // this folder's name in up_ (kept there)
-    std::string path_;                         // without up_: the absolute path, ending with "/"
-    uint64_t device_ = 0, inode_ = 0;          // the folder that was read
+    std::shared_ptr<const FolderListing> up_; // the listing that holds this folder; null for one read by path
+    std::string_view name_;                   // this folder's name in up_ (kept there)
+    std::string path_;                        // without up_: the absolute path, ending with "/"
+    uint64_t device_ = 0, inode_ = 0;         // the folder that was read
     int error_ = 0;
-    std::string names_;                        // the names, each followed by a NUL
-    std::vector<Entry> entries_;               // sorted by name bytes
+    std::string names_;          // the names, each followed by a NUL
+    std::vector<Entry> entries_; // sorted by name bytes
 
     // The descriptor's state, guarded by the process-wide descriptor table.
     mutable int fd_ = -1;
     mutable int pins_ = 0;
-    mutable const FolderListing* newer_ = nullptr;  // neighbours in the table's order of use
+    mutable const FolderListing* newer_ = nullptr; // neighbours in the table's order of use
     mutable const FolderListing* older_ = nullptr;
 };
 

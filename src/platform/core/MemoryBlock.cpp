@@ -225,9 +225,9 @@ std::string MemoryBlock::TextFromUTF16(std::u16string_view units) {
             appendUTF8(text, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(units[i + 1]) - 0xDC00));
             ++i;
         } else if (u >= 0xDC80 && u <= 0xDCFF) {
-            text += static_cast<char>(u - 0xDC00);  // a byte that was not UTF-8
+            text += static_cast<char>(u - 0xDC00); // a byte that was not UTF-8
         } else if (u >= 0xD800 && u <= 0xDFFF) {
-            appendUTF8(text, 0xFFFD);  // any other lone surrogate has no text
+            appendUTF8(text, 0xFFFD); // any other lone surrogate has no text
         } else {
             appendUTF8(text, u);
         }

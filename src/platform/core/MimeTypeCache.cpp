@@ -38,9 +38,9 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <thread>
-#include <cstdint>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -66,9 +66,14 @@ struct CharSet {
 };
 
 struct Token {
-    enum Kind { Literal, Any, Set, Star } kind;
-    char32_t c = 0;   // Literal
-    CharSet set;      // Set (Any: every ASCII character)
+    enum Kind {
+        Literal,
+        Any,
+        Set,
+        Star
+    } kind;
+    char32_t c = 0; // Literal
+    CharSet set;    // Set (Any: every ASCII character)
 };
 
 // Splits a glob into tokens; false when it holds something this analysis does not model.
@@ -95,13 +100,13 @@ bool Tokenize(const std::u32string& p, std::vector<Token>& out) {
                 ++j;
             }
             while (j < p.size() && p[j] != U']') ++j;
-            if (j >= p.size()) return false;  // no closing bracket
+            if (j >= p.size()) return false; // no closing bracket
             Token t{Token::Set, 0, {}};
             const std::u32string body = p.substr(i + 1, j - i - 1);
             for (char32_t b : body)
                 if (b >= 0x80 || b == U'[' || b == U'\\') plain = false;
             if (!plain) {
-                t.set.AddAll();  // negated or unusual: any character may match here
+                t.set.AddAll(); // negated or unusual: any character may match here
             } else {
                 for (size_t k = 0; k < body.size(); ++k) {
                     if (k + 2 < body.size() && body[k + 1] == U'-') {
@@ -202,7 +207,7 @@ public:
     // The length of the ending that decides the ending patterns' matches; nullopt when a non-ASCII
     // byte would have to be looked at.
     std::optional<size_t> DecidingEnding(std::string_view name) const {
-        int32_t node = 0;  // -1: off the trie
+        int32_t node = 0; // -1: off the trie
         thread_local std::vector<char> alive;
         alive.assign(wild_.size(), 1);
         const size_t n = name.size();
@@ -237,11 +242,11 @@ private:
     void Add(const QString& pattern);
 
     EndingTrie trie_;
-    std::vector<std::vector<CharSet>> wild_;       // wildcard endings, last position first
-    std::unordered_set<std::string> wholeNames_;   // lowered
-    std::vector<std::string> starts_;              // lowered plain starts of other globs
-    std::vector<std::string> runs_;                // lowered plain runs of other globs
-    bool nonAsciiRunsSeen_ = false;                // then every non-ASCII name is looked up
+    std::vector<std::vector<CharSet>> wild_;     // wildcard endings, last position first
+    std::unordered_set<std::string> wholeNames_; // lowered
+    std::vector<std::string> starts_;            // lowered plain starts of other globs
+    std::vector<std::string> runs_;              // lowered plain runs of other globs
+    bool nonAsciiRunsSeen_ = false;              // then every non-ASCII name is looked up
 };
 
 PatternIndex::PatternIndex() {
@@ -267,7 +272,7 @@ PatternIndex::PatternIndex() {
             const qsizetype at = v2 ? 2 : 1;
             if (fields.size() <= at) continue;
             patterns += fields[at];
-            if (fields.size() > at + 1) patterns += fields.mid(at).join(u':');  // a pattern holding ':'
+            if (fields.size() > at + 1) patterns += fields.mid(at).join(u':'); // a pattern holding ':'
         }
     }
     // Each pattern as written (case-sensitive matching) and as Qt lowers it (the other kind).
@@ -315,7 +320,7 @@ void PatternIndex::Add(const QString& pattern) {
             for (size_t i = tokens.size(); i > 1; --i) {
                 const Token& t = tokens[i - 1];
                 CharSet s = t.set;
-                if (t.kind == Token::Literal) s.Add(t.c);  // a non-ASCII literal leaves the set empty
+                if (t.kind == Token::Literal) s.Add(t.c); // a non-ASCII literal leaves the set empty
                 fromEnd.push_back(s);
             }
             wild_.push_back(std::move(fromEnd));
@@ -346,7 +351,7 @@ void PatternIndex::Add(const QString& pattern) {
         i = j;
     }
     if (bestTo == bestFrom) {
-        counts.everyNameLookedUp = true;  // nothing plain to look for: any name might match
+        counts.everyNameLookedUp = true; // nothing plain to look for: any name might match
         return;
     }
     const std::string run = LoweredRun(tokens, bestFrom, bestTo, ascii);
@@ -383,7 +388,7 @@ public:
 
 private:
     IndexBuilder() {
-        (void)MimeTypeCache::Lookup("");  // brings Qt's database state into being first
+        (void)MimeTypeCache::Lookup(""); // brings Qt's database state into being first
         worker_ = std::thread([this] { ready_.store(new PatternIndex(), std::memory_order_release); });
     }
     std::mutex mutex_;
@@ -403,7 +408,7 @@ struct KeyEqual {
 constexpr size_t kMaxCachedKeys = 1 << 16;
 
 std::optional<std::string> KeyOf(const PatternIndex& index, std::string_view name) {
-    if (name.find('/') != std::string_view::npos) return std::nullopt;  // Qt would look at the last part
+    if (name.find('/') != std::string_view::npos) return std::nullopt; // Qt would look at the last part
     if (index.MayMatchWholeName(name)) return std::nullopt;
     const std::optional<size_t> k = index.DecidingEnding(name);
     if (!k) return std::nullopt;

@@ -36,11 +36,11 @@ public:
 
     // How many patterns of each kind were read (for tests: the database was found and read).
     struct PatternCounts {
-        size_t endings = 0;      // "*" followed by plain characters
-        size_t wildEndings = 0;  // "*" followed by characters, "?" or "[...]"
-        size_t wholeNames = 0;   // no wildcard at all
-        size_t others = 0;       // anything else
-        bool everyNameLookedUp = false;  // a pattern the cache cannot reason about was found
+        size_t endings = 0;             // "*" followed by plain characters
+        size_t wildEndings = 0;         // "*" followed by characters, "?" or "[...]"
+        size_t wholeNames = 0;          // no wildcard at all
+        size_t others = 0;              // anything else
+        bool everyNameLookedUp = false; // a pattern the cache cannot reason about was found
     };
     static PatternCounts Counts();
 };

@@ -29,7 +29,7 @@ constexpr long kGetXattrAt = 464;
 constexpr long kGetXattrAt = -1;
 #endif
 
-struct XattrArgs {  // struct xattr_args, first version
+struct XattrArgs { // struct xattr_args, first version
     uint64_t value;
     uint32_t size;
     uint32_t flags;
@@ -70,7 +70,7 @@ bool WalkToLastPiece(int dirfd, const std::string& path, int& at, bool& owned, s
         const size_t cut = path.rfind('/', limit);
         if (cut == std::string::npos || cut <= pos) {
             if (owned) CloseKeepingErrno(at);
-            errno = ENAMETOOLONG;  // one name longer than any file system allows
+            errno = ENAMETOOLONG; // one name longer than any file system allows
             return false;
         }
         const std::string piece = path.substr(pos, cut - pos);
@@ -139,7 +139,7 @@ bool CanonicalByWalkingUp(int dirfd, std::string& out) {
             CloseKeepingErrno(parent);
             return false;
         }
-        if (parentDev == dev && parentIno == ino) {  // the root folder is its own parent
+        if (parentDev == dev && parentIno == ino) { // the root folder is its own parent
             CloseKeepingErrno(parent);
             break;
         }
@@ -164,7 +164,7 @@ bool CanonicalByWalkingUp(int dirfd, std::string& out) {
         }
         if (!found) {
             close(parent);
-            errno = ENOENT;  // the folder is no longer in its parent (removed or moved away meanwhile)
+            errno = ENOENT; // the folder is no longer in its parent (removed or moved away meanwhile)
             return false;
         }
         names.push_back(found->name);
@@ -275,9 +275,9 @@ bool PathAt::CanonicalFolderPath(int dirfd, std::string& out) {
 bool PathAt::ResolveLink(int dirfd, const char* name, std::string& canonical) {
     std::string text;
     if (!ReadLinkText(dirfd, name, text)) return false;
-    int at = dirfd;             // the folder the link text is read from
-    bool owned = false;         // whether `at` is ours to close
-    bool mustBeFolder = false;  // a link text ending in "/" asks for a folder, also through further links
+    int at = dirfd;            // the folder the link text is read from
+    bool owned = false;        // whether `at` is ours to close
+    bool mustBeFolder = false; // a link text ending in "/" asks for a folder, also through further links
     for (int hops = 1;; ++hops) {
         if (hops > 40) {
             if (owned) close(at);
@@ -305,7 +305,7 @@ bool PathAt::ResolveLink(int dirfd, const char* name, std::string& canonical) {
         if (owned) CloseKeepingErrno(at);
         owned = false;
         if (folder < 0) return false;
-        if (last.empty() || last == "." || last == "..") {  // "/" or a name of the folder itself
+        if (last.empty() || last == "." || last == "..") { // "/" or a name of the folder itself
             const int target = last.empty() ? folder : openat(folder, last.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
             if (target != folder) CloseKeepingErrno(folder);
             if (target < 0) return false;

@@ -28,8 +28,8 @@ struct Entry {
 struct Registry {
     std::mutex lock;
     uint64_t next = 1;
-    std::map<uint64_t, Entry> bySerial;                  // tracking order
-    std::unordered_map<const void*, uint64_t> byObject;  // for Untrack
+    std::map<uint64_t, Entry> bySerial;                 // tracking order
+    std::unordered_map<const void*, uint64_t> byObject; // for Untrack
 };
 
 Registry& TheRegistry() {
@@ -61,7 +61,7 @@ int32_t Runtime::ObjectCount() {
     std::lock_guard<std::mutex> guard(r.lock);
     const size_t n = r.bySerial.size();
     return n > static_cast<size_t>(std::numeric_limits<int32_t>::max()) ? std::numeric_limits<int32_t>::max()
-                                                                         : static_cast<int32_t>(n);
+                                                                        : static_cast<int32_t>(n);
 }
 
 Runtime::ObjectIterator Runtime::IterateObjects() {
@@ -89,7 +89,7 @@ void Runtime::Add(const void* object, TypeOf typeOf) {
     if (object == nullptr) return;
     Registry& r = TheRegistry();
     std::lock_guard<std::mutex> guard(r.lock);
-    if (r.byObject.count(object) != 0) return;   // tracked already (a base and a derived constructor)
+    if (r.byObject.count(object) != 0) return; // tracked already (a base and a derived constructor)
     const uint64_t serial = r.next++;
     Entry e;
     e.object = object;

@@ -36,7 +36,7 @@ public:
         std::string CurrentClassName() const;
 
     private:
-        uint64_t position_ = 0;   // the tracking number of the current object; 0 before the first
+        uint64_t position_ = 0; // the tracking number of the current object; 0 before the first
     };
     static ObjectIterator IterateObjects();
 

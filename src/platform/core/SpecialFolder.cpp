@@ -11,8 +11,8 @@
 
 #include <climits>
 #include <cstdlib>
-#include <sstream>
 #include <mutex>
+#include <sstream>
 #include <vector>
 
 namespace fw {
@@ -144,7 +144,6 @@ FolderItemRef SpecialFolder::Resources() {
 FolderItemRef SpecialFolder::Help() {
     return FolderItem::FromPath(RunTimeFolderPath(ApplicationFolder()->ShellPath(), "Help"));
 }
-
 
 void SpecialFolder::SetApplicationFolderForTesting(const std::string& path) {
     std::lock_guard<std::mutex> lock(g_appLock);

@@ -28,9 +28,9 @@ const char* const kStandInFrameworks[] = {
 
 struct Libraries {
     std::mutex lock;
-    std::map<std::string, std::string> mapped;  // library name -> file, set by MapLibrary
-    std::map<std::string, void*> opened;        // file -> handle; null when it could not be opened
-    std::string standIn;                        // where the stand-in library was found
+    std::map<std::string, std::string> mapped; // library name -> file, set by MapLibrary
+    std::map<std::string, void*> opened;       // file -> handle; null when it could not be opened
+    std::string standIn;                       // where the stand-in library was found
     // Functions found so far, by library name and function name: the program looks one up at every call
     // it makes, and a library opened stays open, so an address found once stays right until MapLibrary
     // changes what the name stands for. Looked up without making a string.
@@ -43,7 +43,7 @@ struct Libraries {
 };
 
 Libraries& libraries() {
-    static Libraries* instance = new Libraries;  // never destroyed: handles stay valid until exit
+    static Libraries* instance = new Libraries; // never destroyed: handles stay valid until exit
     return *instance;
 }
 
@@ -89,7 +89,7 @@ std::string resolveLocked(Libraries& libs, const std::string& libraryName) {
     const auto mapped = libs.mapped.find(libraryName);
     if (mapped != libs.mapped.end()) return mapped->second;
     if (isStandInFramework(libraryName)) {
-        if (libs.standIn.empty()) libs.standIn = standInPath();  // the executable does not move
+        if (libs.standIn.empty()) libs.standIn = standInPath(); // the executable does not move
         return libs.standIn;
     }
     return libraryName;
@@ -99,7 +99,7 @@ void* openLocked(Libraries& libs, const std::string& file) {
     const auto known = libs.opened.find(file);
     if (known != libs.opened.end() && known->second) return known->second;
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    libs.opened[file] = handle;  // a failure is tried again at the next lookup
+    libs.opened[file] = handle; // a failure is tried again at the next lookup
     return handle;
 }
 
@@ -191,8 +191,8 @@ namespace {
 // Records of the File Manager, as the stand-in library lays them out.
 constexpr int64_t kFSRefSize = 80;
 constexpr int64_t kFSCatalogInfoSize = 144;
-constexpr int64_t kCatalogVolumeOffset = 2;     // signed 16-bit volume reference number
-constexpr int64_t kCatalogParentDirOffset = 4;  // 32-bit directory ID of the parent folder
+constexpr int64_t kCatalogVolumeOffset = 2;    // signed 16-bit volume reference number
+constexpr int64_t kCatalogParentDirOffset = 4; // 32-bit directory ID of the parent folder
 constexpr uint32_t kFSCatInfoVolume = 0x4;
 constexpr uint32_t kFSCatInfoParentDirID = 0x8;
 constexpr uint32_t kFSVolInfoNone = 0;
@@ -203,12 +203,12 @@ using FSGetVolumeInfoProc = int16_t (*)(int16_t volume, uint32_t volumeIndex, in
 using FSRefMakePathProc = int16_t (*)(const void* ref, uint8_t* path, uint32_t maxPathSize);
 using FSPathMakeRefWithOptionsProc = int32_t (*)(const uint8_t* path, uint32_t options, void* ref,
                                                  uint8_t* isDirectory);
-constexpr uint32_t kFSPathMakeRefDoNotFollowLeafSymlink = 0x01;  // an alias is the item itself
+constexpr uint32_t kFSPathMakeRefDoNotFollowLeafSymlink = 0x01; // an alias is the item itself
 using FSGetCatalogInfoProc = int16_t (*)(const void* ref, uint32_t whichInfo, void* catalogInfo, void* outName,
                                          void* fsSpec, void* parentRef);
 
 constexpr uint32_t kFSCatInfoNodeID = 0x10;
-constexpr int64_t kCatalogNodeIDOffset = 8;  // 32-bit directory ID of a folder
+constexpr int64_t kCatalogNodeIDOffset = 8; // 32-bit directory ID of a folder
 
 // The volume and the directory ID of the folder that holds an item. An item that does not exist is placed
 // in its parent folder, as a file about to be made there. False when neither can be found.

@@ -60,7 +60,7 @@ public:
 // Mounted volumes, by index from 0 to VolumeCount() - 1: the root folder of each mounted file system, the
 // one holding "/" first. The list is read again at each VolumeCount call.
 int32_t VolumeCount();
-Ref<FolderItem> Volume(int32_t index);  // nil outside 0 .. VolumeCount() - 1
+Ref<FolderItem> Volume(int32_t index); // nil outside 0 .. VolumeCount() - 1
 
 // The Mac identifiers of an item, handed out by the stand-in library and stable for the process:
 // MacVRefNum the reference number of the item's volume; MacDirID the directory ID of the folder that holds

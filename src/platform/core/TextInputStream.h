@@ -32,10 +32,10 @@ public:
     size_t ReadInto(std::string& text, size_t count);
     // The next line without its line ending ("\n", also "\r\n"); "" at the end (see EndOfFile).
     std::string ReadLine();
-    bool EndOfFile() const;   // (the usual name EOF is a C macro)
+    bool EndOfFile() const; // (the usual name EOF is a C macro)
     void Close();
 
-    struct Private;   // construction goes through Open
+    struct Private; // construction goes through Open
     TextInputStream(Private);
 
 private:

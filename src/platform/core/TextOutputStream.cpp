@@ -41,7 +41,7 @@ thread_local std::string t_lastError;
 
 std::string SystemError(int error) {
     char buf[256];
-    return ::strerror_r(error, buf, sizeof buf);   // the GNU form: returns the text
+    return ::strerror_r(error, buf, sizeof buf); // the GNU form: returns the text
 }
 
 // Records why a Create or Append gave nil; returns nil for the caller's convenience.
@@ -106,7 +106,7 @@ bool FinalTarget(const std::string& path, std::string& target, struct stat& st, 
                 text.resize(static_cast<size_t>(n));
                 break;
             }
-            text.resize(text.size() * 2);   // the link changed and grew meanwhile
+            text.resize(text.size() * 2); // the link changed and grew meanwhile
         }
         if (text.empty()) {
             errno = ENOENT;
@@ -258,7 +258,7 @@ void TextOutputStream::StartClose() {
             closeDone_.notify_all();
         });
     } catch (const std::system_error&) {
-        finishClose();   // no thread to be had: closed here and now
+        finishClose(); // no thread to be had: closed here and now
         closing_ = false;
     }
 }

@@ -43,7 +43,7 @@ public:
 
     // Write after Close raises IOException. A failed write is remembered (Failed) and reported by Close.
     void Write(const std::string& text);
-    void WriteLine(const std::string& text);   // text followed by EndOfLine
+    void WriteLine(const std::string& text); // text followed by EndOfLine
     // Flushes, and for a created file syncs and renames it into place. True when everything written
     // reached the file. A second Close returns the first answer.
     bool Close();
@@ -57,29 +57,29 @@ public:
     // Why the stream failed (a write, the sync, the close or the rename); "" while it has not.
     const std::string& ErrorText() const { return error_; }
     bool IsClosed() const { return closed_; }
-    const std::string& Path() const { return path_; }   // the file written (for a link: its target)
+    const std::string& Path() const { return path_; } // the file written (for a link: its target)
 
-    struct Private;   // construction goes through Create/Append
+    struct Private; // construction goes through Create/Append
     TextOutputStream(Private);
 
 private:
     bool finishClose();
     void flush();
     void startWriteback();
-    void fail(int error);   // remembers the reason and discards the work at once
+    void fail(int error); // remembers the reason and discards the work at once
 
-    std::string path_;      // the target
-    std::string tempPath_;  // the temporary file while writing a replacement; "" in append mode
+    std::string path_;     // the target
+    std::string tempPath_; // the temporary file while writing a replacement; "" in append mode
     int fd_ = -1;
     bool failed_ = false;
     bool closed_ = false;
     bool result_ = false;
     std::string buffer_;
     std::string error_;
-    std::thread closer_;    // the closing thread of StartClose, joined by Close or the destructor
+    std::thread closer_; // the closing thread of StartClose, joined by Close or the destructor
     std::mutex closeMutex_;
     std::condition_variable closeDone_;
-    bool closing_ = false;  // guarded by closeMutex_: the closing thread has not finished
+    bool closing_ = false; // guarded by closeMutex_: the closing thread has not finished
 };
 
 } // namespace fw

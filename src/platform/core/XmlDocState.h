@@ -13,8 +13,8 @@ namespace fw {
 
 struct XmlNode::DocState {
     pugi::xml_document doc;
-    pugi::xml_node holding;                // hidden element for nodes not in the tree
-    XmlDocument* owner = nullptr;          // the document object while it lives (cleared by its destructor)
+    pugi::xml_node holding;       // hidden element for nodes not in the tree
+    XmlDocument* owner = nullptr; // the document object while it lives (cleared by its destructor)
 
     XmlDocumentRef Owner() const;
 

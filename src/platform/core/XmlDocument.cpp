@@ -41,10 +41,16 @@ size_t XmlCharAt(const std::string& s, size_t i) {
     if (c < 0x80) return (c >= 0x20 || c == '\t' || c == '\n' || c == '\r') ? 1 : 0;
     size_t len;
     uint32_t cp;
-    if (c >= 0xC2 && c <= 0xDF) { len = 2; cp = c & 0x1F; }
-    else if (c >= 0xE0 && c <= 0xEF) { len = 3; cp = c & 0x0F; }
-    else if (c >= 0xF0 && c <= 0xF4) { len = 4; cp = c & 0x07; }
-    else return 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        cp = c & 0x07;
+    } else return 0;
     if (i + len > s.size()) return 0;
     for (size_t k = 1; k < len; ++k) {
         const unsigned char cc = static_cast<unsigned char>(s[i + k]);
@@ -52,9 +58,9 @@ size_t XmlCharAt(const std::string& s, size_t i) {
         cp = (cp << 6) | (cc & 0x3F);
     }
     const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (cp < least[len] || cp > 0x10FFFF) return 0;           // overlong, or past Unicode
-    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;               // a surrogate
-    if (cp == 0xFFFE || cp == 0xFFFF) return 0;               // not characters in XML
+    if (cp < least[len] || cp > 0x10FFFF) return 0; // overlong, or past Unicode
+    if (cp >= 0xD800 && cp <= 0xDFFF) return 0;     // a surrogate
+    if (cp == 0xFFFE || cp == 0xFFFF) return 0;     // not characters in XML
     return len;
 }
 

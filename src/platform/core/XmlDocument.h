@@ -16,8 +16,8 @@ namespace fw {
 
 class XmlDocument : public XmlNode {
 public:
-    XmlDocument();                               // empty; make it with fw::New<XmlDocument>()
-    explicit XmlDocument(const std::string& xml);   // loaded with LoadXml
+    XmlDocument();                                // empty; make it with fw::New<XmlDocument>()
+    explicit XmlDocument(const std::string& xml); // loaded with LoadXml
     ~XmlDocument() override;
 
     // A new element or text node of this document, not yet placed (see AppendChild). CreateElement raises
@@ -33,7 +33,7 @@ public:
     // indentation and no line ending added.
     std::string ToString() const override;
 
-    XmlNodeRef DocumentElement() const;   // the root element; nil when there is none
+    XmlNodeRef DocumentElement() const; // the root element; nil when there is none
 };
 
 } // namespace fw

@@ -12,7 +12,9 @@
 
 #include "platform/core/Ref.h"
 
-namespace pugi { struct xml_node_struct; }
+namespace pugi {
+struct xml_node_struct;
+}
 
 namespace fw {
 
@@ -21,7 +23,16 @@ class XmlDocument;
 using XmlNodeRef = Ref<XmlNode>;
 using XmlDocumentRef = Ref<XmlDocument>;
 
-enum class XmlNodeType { Document, Element, Text, CData, Comment, ProcessingInstruction, Declaration, Other };
+enum class XmlNodeType {
+    Document,
+    Element,
+    Text,
+    CData,
+    Comment,
+    ProcessingInstruction,
+    Declaration,
+    Other
+};
 
 class XmlNode : public std::enable_shared_from_this<XmlNode> {
 public:
@@ -30,9 +41,9 @@ public:
     XmlNode& operator=(const XmlNode&) = delete;
 
     XmlNodeType Type() const;
-    std::string Name() const;        // an element's name; "" for text
-    std::string Value() const;       // the text of a text, CDATA or comment node; "" for an element
-    void setValue(const std::string& text);   // for a text node; raises XmlException on an element
+    std::string Name() const;               // an element's name; "" for text
+    std::string Value() const;              // the text of a text, CDATA or comment node; "" for an element
+    void setValue(const std::string& text); // for a text node; raises XmlException on an element
 
     int32_t ChildCount() const;
     // The child at a 0-based index in document order; nil when there is no such child.
@@ -41,7 +52,7 @@ public:
     XmlNodeRef LastChild() const;
     XmlNodeRef NextSibling() const;
     XmlNodeRef PreviousSibling() const;
-    XmlNodeRef Parent() const;        // nil for the document and for a node not placed
+    XmlNodeRef Parent() const; // nil for the document and for a node not placed
     XmlDocumentRef OwnerDocument() const;
 
     // Adds `child` (made by this node's document) as the last child and returns it; a child placed

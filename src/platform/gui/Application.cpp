@@ -18,16 +18,16 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/core/SpecialFolder.h"
 #include "platform/gui/Control.h"
 #include "platform/gui/DialogTestHook.h"
 #include "platform/gui/GuiPrivate.h"
 #include "platform/gui/Keyboard.h"
-#include "platform/gui/MessageDialog.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuView.h"
+#include "platform/gui/MessageDialog.h"
 #include "platform/gui/Picture.h"
 #include "platform/gui/Window.h"
-#include "platform/core/SpecialFolder.h"
 
 namespace fw {
 
@@ -293,10 +293,9 @@ bool Application::HasMenuHandler(const std::string& itemName) const {
 bool Application::HandleMenu(const std::string& itemName) {
     auto it = menuHandlers_.find(itemName);
     if (it == menuHandlers_.end() || !it->second) return false;
-    auto handler = it->second;   // the handler may rebind names while it runs
+    auto handler = it->second; // the handler may rebind names while it runs
     return handler();
 }
-
 
 void Application::RegisterWindow(const std::shared_ptr<fw::Window>& w) {
     auto it = std::find(windows_.begin(), windows_.end(), w);
@@ -308,7 +307,7 @@ void Application::RegisterWindow(const std::shared_ptr<fw::Window>& w) {
 void Application::UnregisterWindow(const fw::Window* w) {
     auto it = std::find_if(windows_.begin(), windows_.end(), [w](const auto& p) { return p.get() == w; });
     if (it == windows_.end()) return;
-    auto keep = *it;   // the list may hold the last reference: let it go after the list is consistent
+    auto keep = *it; // the list may hold the last reference: let it go after the list is consistent
     windows_.erase(it);
     UpdateMenuHost();
 }

@@ -43,7 +43,7 @@ public:
 
     virtual void Event_Open() {}
     virtual void Event_OpenDocument(FolderItemRef /*item*/) {}
-    virtual bool Event_CancelClose() { return false; }   // True keeps the program running
+    virtual bool Event_CancelClose() { return false; } // True keeps the program running
     virtual void Event_Close() {}
     virtual void Event_EnableMenuItems() {}
     virtual bool Event_UnhandledException(const RuntimeException& /*error*/) { return false; }
@@ -58,7 +58,7 @@ public:
 
     // The open windows, 0 the front-most.
     int WindowCount() const;
-    Ref<fw::Window> Window(int index) const;   // throws OutOfBoundsException
+    Ref<fw::Window> Window(int index) const; // throws OutOfBoundsException
 
     Ref<fw::MenuBar> MenuBar() const { return menuBar_; }
     void setMenuBar(const Ref<fw::MenuBar>& bar);
@@ -71,12 +71,12 @@ public:
     int MajorVersion = 0;
     int MinorVersion = 0;
     int BugVersion = 0;
-    int StageCode = 3;           // 0 development, 1 alpha, 2 beta, 3 final
+    int StageCode = 3; // 0 development, 1 alpha, 2 beta, 3 final
     int NonReleaseVersion = 0;
     std::string ShortVersion;
     std::string LongVersion;
 
-    std::vector<std::string> Arguments() const { return arguments_; }   // documents given at start
+    std::vector<std::string> Arguments() const { return arguments_; } // documents given at start
 
     // The guard. Runs f; an exception leaving it goes to the program code that caused the call when
     // such code is waiting (it called into the layer), else to Event_UnhandledException. Returns
@@ -87,14 +87,14 @@ public:
     // The default handling after Event_UnhandledException returned False: the message, then the end
     // of the process. Tests replace the end of the process (the status is passed to the hook).
     static void SetProcessEndHook(std::function<void(int status)> hook);
-    static int UnhandledCount();   // exceptions that reached the handling so far (tests)
+    static int UnhandledCount(); // exceptions that reached the handling so far (tests)
 
     // The window list (layer use).
-    void RegisterWindow(const std::shared_ptr<fw::Window>& w);     // at the front
+    void RegisterWindow(const std::shared_ptr<fw::Window>& w); // at the front
     void UnregisterWindow(const fw::Window* w);
     void MoveToFront(const fw::Window* w);
     bool IsListed(const fw::Window* w) const;
-    Ref<fw::Window> FrontWindow() const;                            // nil when none
+    Ref<fw::Window> FrontWindow() const; // nil when none
 
     QApplication* qApplication() const { return qapp_; }
     // Shows the menu-only stand-in for the window-less menu bar while the event loop runs and no

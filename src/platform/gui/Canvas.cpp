@@ -4,8 +4,8 @@
 #include <QPainter>
 #include <QWidget>
 
-#include "platform/gui/GuiPrivate.h"
 #include "platform/gui/Graphics.h"
+#include "platform/gui/GuiPrivate.h"
 #include "platform/gui/Picture.h"
 
 namespace fw {

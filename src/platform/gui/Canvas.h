@@ -7,8 +7,8 @@
 
 #include <functional>
 
-#include "platform/gui/Control.h"
 #include "platform/core/Ref.h"
+#include "platform/gui/Control.h"
 
 namespace fw {
 
@@ -19,7 +19,7 @@ class Canvas : public Control {
 public:
     // Events.
     std::function<void(const Ref<Graphics>& g)> Paint;
-    std::function<bool(int x, int y)> MouseDown;   // True: the release raises MouseUp
+    std::function<bool(int x, int y)> MouseDown; // True: the release raises MouseUp
     std::function<void(int x, int y)> MouseUp;
 
     // What the canvas shows now: a new picture of its size, the background colour, then Paint's drawing.

@@ -11,7 +11,7 @@ namespace fw {
 
 class ClickableText : public StyledText {
 public:
-    std::function<bool(int x, int y)> MouseDown;   // True: the release raises MouseUp
+    std::function<bool(int x, int y)> MouseDown; // True: the release raises MouseUp
     std::function<void(int x, int y)> MouseUp;
 
     void ReleaseHandlers() override;

@@ -10,10 +10,10 @@
 #include <QUrl>
 #include <QWidget>
 
+#include "platform/core/FileType.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/GuiPrivate.h"
 #include "platform/gui/Window.h"
-#include "platform/core/FileType.h"
 
 namespace fw {
 
@@ -91,7 +91,7 @@ Control* ControlOf(QWidget* w) {
 
 void ApplyTextColour(QWidget* w, QPalette::ColorRole role, uint32_t rgb) {
     if (!w) return;
-    QPalette pal;   // sets nothing: every colour comes from the parent and the application
+    QPalette pal; // sets nothing: every colour comes from the parent and the application
     if ((rgb & 0xffffff) != 0) {
         const QColor c = QColor::fromRgb(rgb & 0xffffff);
         pal.setColor(QPalette::Active, role, c);
@@ -114,39 +114,39 @@ bool ButtonCaptionFits(const QWidget* button, const QString& caption, const QFon
 
 bool IsModifierKey(int qtKey) {
     switch (qtKey) {
-        case Qt::Key_Shift:
-        case Qt::Key_Control:
-        case Qt::Key_Meta:
-        case Qt::Key_Alt:
-        case Qt::Key_AltGr:
-        case Qt::Key_CapsLock:
-        case Qt::Key_NumLock:
-        case Qt::Key_Super_L:
-        case Qt::Key_Super_R:
-        case Qt::Key_Hyper_L:
-        case Qt::Key_Hyper_R: return true;
-        default: return false;
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R: return true;
+    default: return false;
     }
 }
 
 std::string KeyString(int qtKey, const QString& text) {
     switch (qtKey) {
-        case Qt::Key_Enter: return std::string(1, '\x03');
-        case Qt::Key_Return: return std::string(1, '\x0d');
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab: return std::string(1, '\x09');
-        case Qt::Key_Backspace: return std::string(1, '\x08');
-        case Qt::Key_Delete: return std::string(1, '\x7f');
-        case Qt::Key_Escape: return std::string(1, '\x1b');
-        case Qt::Key_Left: return std::string(1, '\x1c');
-        case Qt::Key_Right: return std::string(1, '\x1d');
-        case Qt::Key_Up: return std::string(1, '\x1e');
-        case Qt::Key_Down: return std::string(1, '\x1f');
-        case Qt::Key_Home: return std::string(1, '\x01');
-        case Qt::Key_End: return std::string(1, '\x04');
-        case Qt::Key_PageUp: return std::string(1, '\x0b');
-        case Qt::Key_PageDown: return std::string(1, '\x0c');
-        default: break;
+    case Qt::Key_Enter: return std::string(1, '\x03');
+    case Qt::Key_Return: return std::string(1, '\x0d');
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return std::string(1, '\x09');
+    case Qt::Key_Backspace: return std::string(1, '\x08');
+    case Qt::Key_Delete: return std::string(1, '\x7f');
+    case Qt::Key_Escape: return std::string(1, '\x1b');
+    case Qt::Key_Left: return std::string(1, '\x1c');
+    case Qt::Key_Right: return std::string(1, '\x1d');
+    case Qt::Key_Up: return std::string(1, '\x1e');
+    case Qt::Key_Down: return std::string(1, '\x1f');
+    case Qt::Key_Home: return std::string(1, '\x01');
+    case Qt::Key_End: return std::string(1, '\x04');
+    case Qt::Key_PageUp: return std::string(1, '\x0b');
+    case Qt::Key_PageDown: return std::string(1, '\x0c');
+    default: break;
     }
     return S(text);
 }

@@ -78,9 +78,9 @@ public:
     std::string AcceptedFileTypes() const { return acceptedTypes_; }
 
     // Events.
-    std::function<void()> Open;                            // once, after every control of the window exists
-    std::function<bool(const std::string& key)> KeyDown;   // before the control; True consumes the key
-    std::function<void(FolderItemRef item)> DropObject;    // an accepted item was dropped
+    std::function<void()> Open;                          // once, after every control of the window exists
+    std::function<bool(const std::string& key)> KeyDown; // before the control; True consumes the key
+    std::function<void(FolderItemRef item)> DropObject;  // an accepted item was dropped
 
     // Drops every bound event handler (the window does so when it is destroyed, since its handlers
     // belong to it): a control that outlives its window raises nothing.
@@ -134,8 +134,8 @@ protected:
     QWidget* widget_ = nullptr;
 
 private:
-    bool orphan_ = false;   // the window is gone: the control owns its (hidden) widget
-    bool fitting_ = false;  // FitText is setting the font
+    bool orphan_ = false;  // the window is gone: the control owns its (hidden) widget
+    bool fitting_ = false; // FitText is setting the font
     std::string name_;
     std::weak_ptr<fw::Window> window_;
     std::weak_ptr<Control> parent_;
@@ -148,7 +148,7 @@ private:
     bool tabStop_ = true;
     std::string acceptedTypes_;
     bool lockLeft_ = true, lockTop_ = true, lockRight_ = false, lockBottom_ = false;
-    int rightMargin_ = 0, bottomMargin_ = 0;   // distances kept by the right and bottom locks
+    int rightMargin_ = 0, bottomMargin_ = 0; // distances kept by the right and bottom locks
 
 public:
     // Layer internals: the window's content area changed size.

@@ -12,7 +12,11 @@ namespace fw {
 namespace gui {
 
 struct HookAnswer {
-    enum class Type { Button, Path, Cancel };
+    enum class Type {
+        Button,
+        Path,
+        Cancel
+    };
     Type type = Type::Cancel;
     int button = 0;
     std::string path;
@@ -22,7 +26,7 @@ struct HookState {
     bool installed = false;
     std::deque<HookAnswer> answers;
     std::vector<DialogTestHook::Shown> record;
-    std::deque<std::function<void(const HookAnswer&)>> waiting;   // async dialogs without an answer yet
+    std::deque<std::function<void(const HookAnswer&)>> waiting; // async dialogs without an answer yet
 };
 
 HookState& Hook();

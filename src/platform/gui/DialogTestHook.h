@@ -12,23 +12,33 @@ namespace fw {
 
 class DialogTestHook {
 public:
-    enum class Kind { MsgBox, MessageDialog, SelectFolder, SaveFile, OpenFile };
+    enum class Kind {
+        MsgBox,
+        MessageDialog,
+        SelectFolder,
+        SaveFile,
+        OpenFile
+    };
     // Buttons of a MessageDialog.
-    enum Button { ActionButton = 0, AlternateButton = 1, CancelButton = 2 };
+    enum Button {
+        ActionButton = 0,
+        AlternateButton = 1,
+        CancelButton = 2
+    };
 
     struct Shown {
         Kind kind;
-        std::string message;        // MsgBox text, dialog message, or the folder chooser's prompt
+        std::string message; // MsgBox text, dialog message, or the folder chooser's prompt
         std::string explanation;
-        std::string proposedName;   // save dialog
-        std::string fileTypes;      // save and open dialogs
-        std::string windowTitle;    // the window a sheet belongs to ("" when none)
-        std::vector<std::string> buttons;   // captions of the shown buttons: action, alternate, cancel
+        std::string proposedName;         // save dialog
+        std::string fileTypes;            // save and open dialogs
+        std::string windowTitle;          // the window a sheet belongs to ("" when none)
+        std::vector<std::string> buttons; // captions of the shown buttons: action, alternate, cancel
         int icon = 0;
         bool async = false;
     };
 
-    static void Install();     // also clears queue and record
+    static void Install(); // also clears queue and record
     static void Uninstall();
     static bool Installed();
 

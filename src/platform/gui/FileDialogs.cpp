@@ -6,11 +6,11 @@
 #include <QMainWindow>
 #include <QStringList>
 
+#include "platform/core/FileType.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/DialogHookPrivate.h"
 #include "platform/gui/GuiPrivate.h"
 #include "platform/gui/Window.h"
-#include "platform/core/FileType.h"
 
 namespace fw {
 
@@ -74,21 +74,21 @@ QFileDialog* MakeDialog(DialogTestHook::Kind kind, const std::string& prompt, co
     dlg->setWindowTitle(gui::Q(prompt));
     dlg->setDirectory(QDir::homePath());
     switch (kind) {
-        case DialogTestHook::Kind::SelectFolder:
-            dlg->setFileMode(QFileDialog::Directory);
-            dlg->setOption(QFileDialog::ShowDirsOnly, true);
-            dlg->setAcceptMode(QFileDialog::AcceptOpen);
-            break;
-        case DialogTestHook::Kind::SaveFile:
-            dlg->setFileMode(QFileDialog::AnyFile);
-            dlg->setAcceptMode(QFileDialog::AcceptSave);   // asks before replacing a file
-            dlg->selectFile(gui::Q(proposedName));
-            break;
-        default:
-            dlg->setFileMode(QFileDialog::ExistingFile);
-            dlg->setAcceptMode(QFileDialog::AcceptOpen);
-            if (!FilterFor(fileTypes).isEmpty()) dlg->setNameFilter(FilterFor(fileTypes));
-            break;
+    case DialogTestHook::Kind::SelectFolder:
+        dlg->setFileMode(QFileDialog::Directory);
+        dlg->setOption(QFileDialog::ShowDirsOnly, true);
+        dlg->setAcceptMode(QFileDialog::AcceptOpen);
+        break;
+    case DialogTestHook::Kind::SaveFile:
+        dlg->setFileMode(QFileDialog::AnyFile);
+        dlg->setAcceptMode(QFileDialog::AcceptSave); // asks before replacing a file
+        dlg->selectFile(gui::Q(proposedName));
+        break;
+    default:
+        dlg->setFileMode(QFileDialog::ExistingFile);
+        dlg->setAcceptMode(QFileDialog::AcceptOpen);
+        if (!FilterFor(fileTypes).isEmpty()) dlg->setNameFilter(FilterFor(fileTypes));
+        break;
     }
     return dlg;
 }

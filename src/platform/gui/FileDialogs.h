@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/gui/Task.h"
 #include "platform/core/FolderItem.h"
+#include "platform/gui/Task.h"
 
 namespace fw {
 

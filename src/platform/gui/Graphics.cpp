@@ -51,5 +51,4 @@ void Graphics::ClearRect(int x, int y, int width, int height) {
     t->Touch();
 }
 
-
 } // namespace fw

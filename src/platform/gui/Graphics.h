@@ -24,7 +24,7 @@ public:
     // to width x height when those are given.
     void DrawPicture(const Ref<Picture>& picture, int x, int y, int width = -1, int height = -1);
     void FillRect(int x, int y, int width, int height);
-    void ClearRect(int x, int y, int width, int height);   // white
+    void ClearRect(int x, int y, int width, int height); // white
 
 private:
     std::weak_ptr<Picture> target_;

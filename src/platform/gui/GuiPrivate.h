@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 
 namespace fw {
 

@@ -22,18 +22,18 @@ void Keyboard::ClearCurrent() {
 bool Keyboard::AsyncKeyDown(int macKeyCode) {
     if (!g_active) return false;
     switch (macKeyCode) {
-        case kKeypadEnter: return g_key == Qt::Key_Enter;
-        case kTab: return g_key == Qt::Key_Tab || g_key == Qt::Key_Backtab;
-        case kReturn: return g_key == Qt::Key_Return;
-        case kEscape: return g_key == Qt::Key_Escape;
-        case kDelete: return g_key == Qt::Key_Backspace;
-        case kForwardDelete: return g_key == Qt::Key_Delete;
-        case kLeftArrow: return g_key == Qt::Key_Left;
-        case kRightArrow: return g_key == Qt::Key_Right;
-        case kDownArrow: return g_key == Qt::Key_Down;
-        case kUpArrow: return g_key == Qt::Key_Up;
-        case kSpace: return g_key == Qt::Key_Space;
-        default: return false;
+    case kKeypadEnter: return g_key == Qt::Key_Enter;
+    case kTab: return g_key == Qt::Key_Tab || g_key == Qt::Key_Backtab;
+    case kReturn: return g_key == Qt::Key_Return;
+    case kEscape: return g_key == Qt::Key_Escape;
+    case kDelete: return g_key == Qt::Key_Backspace;
+    case kForwardDelete: return g_key == Qt::Key_Delete;
+    case kLeftArrow: return g_key == Qt::Key_Left;
+    case kRightArrow: return g_key == Qt::Key_Right;
+    case kDownArrow: return g_key == Qt::Key_Down;
+    case kUpArrow: return g_key == Qt::Key_Up;
+    case kSpace: return g_key == Qt::Key_Space;
+    default: return false;
     }
 }
 

@@ -16,7 +16,7 @@ public:
     static constexpr int kReturn = 0x24;
     static constexpr int kTab = 0x30;
     static constexpr int kSpace = 0x31;
-    static constexpr int kDelete = 0x33;   // Delete/Backspace
+    static constexpr int kDelete = 0x33; // Delete/Backspace
     static constexpr int kEscape = 0x35;
     static constexpr int kKeypadEnter = 0x4C;
     static constexpr int kForwardDelete = 0x75;

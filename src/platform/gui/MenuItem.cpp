@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/core/Exceptions.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/GuiPrivate.h"
 #include "platform/gui/MenuBar.h"
-#include "platform/core/Exceptions.h"
 
 namespace fw {
 
@@ -34,7 +34,7 @@ void MenuItem::setKeyboardShortcut(const std::string& shortcut) {
 void MenuItem::setEnabled(bool value) {
     if (enabled_ == value) return;
     enabled_ = value;
-    if (!parent_.expired() && parent_.lock()->Parent() == nullptr) NotifyChanged();   // a menu title
+    if (!parent_.expired() && parent_.lock()->Parent() == nullptr) NotifyChanged(); // a menu title
 }
 
 void MenuItem::setVisible(bool value) {

@@ -23,8 +23,8 @@ public:
     MenuItem(const MenuItem&) = delete;
     MenuItem& operator=(const MenuItem&) = delete;
 
-    std::string Name;          // the key of handlers and look-ups
-    bool AutoEnable = true;    // enabled by the menu machinery when something handles it
+    std::string Name;       // the key of handlers and look-ups
+    bool AutoEnable = true; // enabled by the menu machinery when something handles it
     // True (designed items): an "&" in Text marks the next letter as the item's access key and "&&"
     // shows one "&". False, for a text that is data (a window's title, a file's name): every "&" shows.
     bool AccessKeyMarks = true;
@@ -43,10 +43,10 @@ public:
 
     // Children (0-based).
     int Count() const { return static_cast<int>(children_.size()); }
-    Ref<MenuItem> Item(int index) const;                  // throws OutOfBoundsException
+    Ref<MenuItem> Item(int index) const; // throws OutOfBoundsException
     void Append(const Ref<MenuItem>& item);
-    void Insert(int index, const Ref<MenuItem>& item);    // index 0..Count()
-    void Remove(int index);                               // throws OutOfBoundsException
+    void Insert(int index, const Ref<MenuItem>& item); // index 0..Count()
+    void Remove(int index);                            // throws OutOfBoundsException
     void Remove(const Ref<MenuItem>& item);
     // A direct child by name; nil when none.
     Ref<MenuItem> Child(const std::string& name) const;
@@ -69,7 +69,7 @@ public:
     bool Click();
 
     // Layer internals.
-    static void NotifyChanged();      // a structural or visible change: menus are refreshed later
+    static void NotifyChanged(); // a structural or visible change: menus are refreshed later
     uint64_t Serial() const { return serial_; }
 
 private:

@@ -172,7 +172,8 @@ void FillMenu(QMenu* menu, const std::shared_ptr<MenuItem>& item, const std::sha
     // Help menu.
     const std::pair<const char*, int> places[] = {{"FileMenu", 0}, {"EditMenu", 1}, {"HelpMenu", -1}};
     for (int role = 1; role <= 3; ++role) {
-        const auto& place = role == 3 ? places[0] : role == 2 ? places[1] : places[2];
+        const auto& place = role == 3 ? places[0] : role == 2 ? places[1]
+                                                              : places[2];
         if (TopMenu(bar, place.first, place.second) != item) continue;
         std::vector<std::shared_ptr<MenuItem>> entries;
         CollectRole(bar, role, entries);

@@ -30,11 +30,11 @@ QWidget* FrontWidget() {
 
 QMessageBox::Icon QtIcon(int icon) {
     switch (icon) {
-        case 1: return QMessageBox::Warning;
-        case 2: return QMessageBox::Critical;
-        case 3: return QMessageBox::Question;
-        case -1: return QMessageBox::NoIcon;
-        default: return QMessageBox::Information;
+    case 1: return QMessageBox::Warning;
+    case 2: return QMessageBox::Critical;
+    case 3: return QMessageBox::Question;
+    case -1: return QMessageBox::NoIcon;
+    default: return QMessageBox::Information;
     }
 }
 
@@ -92,7 +92,7 @@ AsyncResult<Ref<MessageDialogButton>> MessageDialog::Open(const Ref<fw::Window>&
             hook.answers.pop_front();
             deliver(a);
         } else if (wait) {
-            deliver(gui::HookAnswer{});   // never block a test
+            deliver(gui::HookAnswer{}); // never block a test
         } else {
             hook.waiting.push_back(deliver);
         }

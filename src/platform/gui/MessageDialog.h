@@ -10,9 +10,9 @@
 
 #include <string>
 
+#include "platform/core/Ref.h"
 #include "platform/gui/MessageDialogButton.h"
 #include "platform/gui/Task.h"
-#include "platform/core/Ref.h"
 
 namespace fw {
 
@@ -27,9 +27,9 @@ public:
     std::string Title;
     std::string Message;
     std::string Explanation;
-    Ref<MessageDialogButton> ActionButton;            // "OK", shown, default
-    Ref<MessageDialogButton> AlternateActionButton;   // hidden until made visible
-    Ref<MessageDialogButton> CancelButton;            // "Cancel", hidden until made visible
+    Ref<MessageDialogButton> ActionButton;          // "OK", shown, default
+    Ref<MessageDialogButton> AlternateActionButton; // hidden until made visible
+    Ref<MessageDialogButton> CancelButton;          // "Cancel", hidden until made visible
 
     Ref<MessageDialogButton> ShowModal();
     // A sheet of the window; with a nil or closed window, the same as ShowModal.

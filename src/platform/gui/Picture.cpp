@@ -3,10 +3,10 @@
 #include <QByteArray>
 #include <QImage>
 
-#include "platform/gui/Graphics.h"
-#include "platform/gui/GuiPrivate.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/TextInputStream.h"
+#include "platform/gui/Graphics.h"
+#include "platform/gui/GuiPrivate.h"
 
 namespace fw {
 

@@ -47,7 +47,7 @@ public:
     // Layer internals.
     QImage& image();
     const QImage& image() const;
-    QImage Composite() const;   // the picture with its mask as alpha
+    QImage Composite() const; // the picture with its mask as alpha
     void Touch();
     void SetOwner(Picture* owner) { owner_ = owner; }
 
@@ -55,7 +55,7 @@ private:
     std::unique_ptr<QImage> image_;
     Ref<Picture> mask_;
     Ref<fw::Graphics> graphics_;
-    Picture* owner_ = nullptr;   // the picture this one is the mask of
+    Picture* owner_ = nullptr; // the picture this one is the mask of
     uint64_t revision_ = 1;
 };
 

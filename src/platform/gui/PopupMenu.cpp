@@ -5,8 +5,8 @@
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 
-#include "platform/gui/GuiPrivate.h"
 #include "platform/core/Exceptions.h"
+#include "platform/gui/GuiPrivate.h"
 
 namespace fw {
 

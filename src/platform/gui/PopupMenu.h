@@ -16,10 +16,10 @@ class PopupMenu : public Control {
 public:
     void AddRow(const std::string& text);
     void InsertRow(int index, const std::string& text);
-    void RemoveRow(int index);            // throws OutOfBoundsException for a row that is not there
-    void DeleteAllRows();                 // ListIndex becomes -1 (a Change when it was not)
+    void RemoveRow(int index); // throws OutOfBoundsException for a row that is not there
+    void DeleteAllRows();      // ListIndex becomes -1 (a Change when it was not)
     int ListCount() const { return static_cast<int>(rows_.size()); }
-    std::string List(int index) const;    // throws OutOfBoundsException
+    std::string List(int index) const; // throws OutOfBoundsException
     int ListIndex() const { return index_; }
     // -1 clears the selection; a value past the last row throws OutOfBoundsException.
     void setListIndex(int index);
@@ -43,7 +43,7 @@ private:
     QComboBox* combo_ = nullptr;
     std::vector<std::string> rows_;
     int index_ = -1;
-    int internal_ = 0;   // >0 while the layer adjusts the widget to the model
+    int internal_ = 0; // >0 while the layer adjusts the widget to the model
 };
 
 } // namespace fw

@@ -21,20 +21,20 @@ namespace fw {
 
 namespace {
 
-constexpr int kMargin = 4;                    // a plain-text widget's document margin
-constexpr qreal kTabStop = 80;                // and its tab stop distance
-constexpr size_t kFirstSlice = 256 * 1024;    // looked through at once, so the first screen is there
-constexpr size_t kSlice = 1024 * 1024;        // then this much at a time
-constexpr qint64 kTurnNanoseconds = 8000000;  // per turn of the event loop
+constexpr int kMargin = 4;                   // a plain-text widget's document margin
+constexpr qreal kTabStop = 80;               // and its tab stop distance
+constexpr size_t kFirstSlice = 256 * 1024;   // looked through at once, so the first screen is there
+constexpr size_t kSlice = 1024 * 1024;       // then this much at a time
+constexpr qint64 kTurnNanoseconds = 8000000; // per turn of the event loop
 constexpr size_t kLongestKept = 8;
-constexpr qreal kLineWidth = 16777216;        // wide enough for any line: nothing wraps
+constexpr qreal kLineWidth = 16777216; // wide enough for any line: nothing wraps
 
 bool Continuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 } // namespace
 
 ReadOnlyTextView::ReadOnlyTextView(QWidget* cover) : QAbstractScrollArea(cover) {
-    setFrameShape(QFrame::NoFrame);   // the covered widget's own frame stays visible around it
+    setFrameShape(QFrame::NoFrame); // the covered widget's own frame stays visible around it
     setFocusPolicy(cover->focusPolicy());
     viewport()->setCursor(Qt::IBeamCursor);
     horizontalScrollBar()->setSingleStep(20);
@@ -119,7 +119,7 @@ void ReadOnlyTextView::addLineStart(size_t start) {
         longest_.push_back({bytes, line, false});
     } else {
         auto shortest = std::min_element(longest_.begin(), longest_.end(),
-                                          [](const LongLine& a, const LongLine& b) { return a.bytes < b.bytes; });
+                                         [](const LongLine& a, const LongLine& b) { return a.bytes < b.bytes; });
         if (bytes > shortest->bytes) *shortest = {bytes, line, false};
     }
     starts_.push_back(start);
@@ -151,7 +151,7 @@ void ReadOnlyTextView::indexSome(size_t bytes) {
                     ++i;
                 }
             } else if (i + 1 == size || d[i + 1] == 0x80) {
-                stalled_ = true;   // the rest may still come: look again when the text grows
+                stalled_ = true; // the rest may still come: look again when the text grows
                 break;
             } else {
                 ++i;
@@ -189,7 +189,7 @@ size_t ReadOnlyTextView::lineEnd(size_t line) const {
         const char last = t[next - 1];
         if (last == '\n') return (next >= 2 && next - 2 >= starts_[line] && t[next - 2] == '\r') ? next - 2 : next - 1;
         if (last == '\r') return next - 1;
-        return next - 3;   // U+2028 or U+2029
+        return next - 3; // U+2028 or U+2029
     }
     if (!text_) return 0;
     return indexDone() ? text_->size() : indexed_;
@@ -290,7 +290,7 @@ void ReadOnlyTextView::measureLongestLines() {
         measure(l.line);
         l.measured = true;
     }
-    measure(starts_.size() - 1);   // the last line, which no break ended (yet)
+    measure(starts_.size() - 1); // the last line, which no break ended (yet)
 }
 
 void ReadOnlyTextView::updateRanges() {
@@ -412,7 +412,7 @@ QString ReadOnlyTextView::selectedText() {
         if (to > end && line + 1 < starts_.size()) out += QLatin1Char('\n');
         pos = next;
     }
-    out.replace(QChar(QChar::Nbsp), QLatin1Char(' '));   // as a plain-text widget copies it
+    out.replace(QChar(QChar::Nbsp), QLatin1Char(' ')); // as a plain-text widget copies it
     return out;
 }
 
@@ -579,7 +579,7 @@ void ReadOnlyTextView::contextMenuEvent(QContextMenuEvent* e) {
 
 void ReadOnlyTextView::focusInEvent(QFocusEvent* e) {
     QAbstractScrollArea::focusInEvent(e);
-    viewport()->update();   // the selection's colours follow the focus
+    viewport()->update(); // the selection's colours follow the focus
 }
 
 void ReadOnlyTextView::focusOutEvent(QFocusEvent* e) {

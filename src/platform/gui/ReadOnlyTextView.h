@@ -75,13 +75,13 @@ private:
 
     void resetIndex();
     void indexSome(size_t bytes);
-    void indexUpTo(size_t offset);   // until the line holding offset is complete
+    void indexUpTo(size_t offset); // until the line holding offset is complete
     void finishIndex();
     bool indexDone() const;
     void addLineStart(size_t start);
     size_t lineStart(size_t line) const { return starts_[line]; }
-    size_t lineEnd(size_t line) const;        // end of the line's characters, before its break
-    size_t nextLineStart(size_t line) const;  // after its break (the text's end for the last line)
+    size_t lineEnd(size_t line) const;       // end of the line's characters, before its break
+    size_t nextLineStart(size_t line) const; // after its break (the text's end for the last line)
     size_t lineOf(size_t offset) const;
     LineText decode(size_t from, size_t to) const;
     void layoutLine(QTextLayout& layout) const;
@@ -95,9 +95,9 @@ private:
     void offerPrimarySelection();
 
     const std::string* text_ = nullptr;
-    std::vector<size_t> starts_{0};   // the first byte of every line found so far
-    size_t indexed_ = 0;              // bytes looked through for line breaks
-    bool stalled_ = false;            // the text ends in what may be the start of a U+2028/U+2029
+    std::vector<size_t> starts_{0}; // the first byte of every line found so far
+    size_t indexed_ = 0;            // bytes looked through for line breaks
+    bool stalled_ = false;          // the text ends in what may be the start of a U+2028/U+2029
     // The longest lines found, by bytes: the candidates for the widest, each laid out once.
     struct LongLine {
         size_t bytes;
@@ -105,7 +105,7 @@ private:
         bool measured;
     };
     std::vector<LongLine> longest_;
-    qreal widest_ = 0;                // widest line laid out so far, in pixels
+    qreal widest_ = 0; // widest line laid out so far, in pixels
     QBasicTimer indexTimer_;
     QBasicTimer autoScrollTimer_;
     size_t anchor_ = 0;

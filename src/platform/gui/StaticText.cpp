@@ -59,7 +59,8 @@ void StaticText::Refresh() {
     if (!label_) return;
     label_->setWordWrap(multiline_);
     RefreshText();
-    Qt::Alignment a = align_ == 2 ? Qt::AlignRight : align_ == 1 ? Qt::AlignHCenter : Qt::AlignLeft;
+    Qt::Alignment a = align_ == 2 ? Qt::AlignRight : align_ == 1 ? Qt::AlignHCenter
+                                                                 : Qt::AlignLeft;
     label_->setAlignment(a | (multiline_ ? Qt::AlignTop : Qt::AlignVCenter));
     const int role = ColourRole(color_);
     if (role >= 0) {

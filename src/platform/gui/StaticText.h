@@ -36,8 +36,8 @@ protected:
     virtual int ColourRole(uint32_t rgb) const;
 
 private:
-    void Refresh();       // everything the label shows
-    void RefreshText();   // its text only
+    void Refresh();     // everything the label shows
+    void RefreshText(); // its text only
     QLabel* label_ = nullptr;
     std::string text_;
     int align_ = 0;

@@ -6,9 +6,9 @@
 #include <QTabBar>
 #include <QWidget>
 
+#include "platform/core/Exceptions.h"
 #include "platform/gui/GuiPrivate.h"
 #include "platform/gui/Window.h"
-#include "platform/core/Exceptions.h"
 
 namespace fw {
 

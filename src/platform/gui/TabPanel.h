@@ -15,12 +15,12 @@ class TabPanel : public Control {
 public:
     void AppendPage(const std::string& caption);
     int PageCount() const { return static_cast<int>(captions_.size()); }
-    std::string Caption(int page) const;   // 0-based; throws OutOfBoundsException
+    std::string Caption(int page) const; // 0-based; throws OutOfBoundsException
     void setCaption(int page, const std::string& caption);
     int Value() const { return value_; }
-    void setValue(int page);               // throws OutOfBoundsException
+    void setValue(int page); // throws OutOfBoundsException
 
-    std::function<void()> Change;          // the current page changed
+    std::function<void()> Change; // the current page changed
 
     std::string ClassName() const override { return "TabPanel"; }
     void ReleaseHandlers() override;
@@ -29,7 +29,7 @@ public:
     void ChildOrigin(int page, int& x, int& y) const override;
     // Layer internals and tests.
     QTabBar* tabBar() const { return bar_; }
-    QWidget* pageWidget(int page) const;   // 1-based
+    QWidget* pageWidget(int page) const; // 1-based
     void WidgetCurrentChanged(int index);
 
 protected:

@@ -26,14 +26,14 @@ class Thread;
 namespace detail {
 
 // The driver: runs handles one after the other on the current stack level.
-void Schedule(std::coroutine_handle<> h) noexcept;   // the next handle for the driver
+void Schedule(std::coroutine_handle<> h) noexcept; // the next handle for the driver
 void Drive(std::coroutine_handle<> h);
 // Yield bookkeeping.
-extern int yieldCountdown;           // GUI thread only
+extern int yieldCountdown; // GUI thread only
 extern Thread* currentThread;
-bool YieldCheck() noexcept;                         // looks at the clock; True: the slice is used up
-void SuspendCurrent(std::coroutine_handle<> h);     // parks the running thread at h and posts its resume
-void WaitCurrent(std::coroutine_handle<> h);        // parks the running thread at h until Wake
+bool YieldCheck() noexcept;                     // looks at the clock; True: the slice is used up
+void SuspendCurrent(std::coroutine_handle<> h); // parks the running thread at h and posts its resume
+void WaitCurrent(std::coroutine_handle<> h);    // parks the running thread at h until Wake
 std::weak_ptr<Thread> CurrentThreadRef();
 void Wake(const std::weak_ptr<Thread>& thread, std::coroutine_handle<> h);
 

@@ -34,7 +34,7 @@ struct ChangingScope {
 } // namespace
 
 TextArea::~TextArea() {
-    if (view_) view_->setSource(nullptr);   // the view may outlive the text it reads
+    if (view_) view_->setSource(nullptr); // the view may outlive the text it reads
 }
 
 QWidget* TextArea::CreateWidget(QWidget* parent) {
@@ -103,7 +103,7 @@ void TextArea::WidgetEdited() {
 
 void TextArea::setText(std::string text) {
     const bool changed = text != text_;
-    text_ = std::move(text);   // a large text given up by its caller is not copied
+    text_ = std::move(text); // a large text given up by its caller is not copied
     if (!edit_) return;
     if (view_) {
         CallQt([&] {

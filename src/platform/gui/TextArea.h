@@ -49,10 +49,10 @@ protected:
     QWidget* CreateWidget(QWidget* parent) override;
 
 private:
-    void UpdateView();   // puts the view in place, or takes it away, as the flags ask
+    void UpdateView(); // puts the view in place, or takes it away, as the flags ask
 
     QPlainTextEdit* edit_ = nullptr;
-    ReadOnlyTextView* view_ = nullptr;   // a child of edit_, while it shows the text
+    ReadOnlyTextView* view_ = nullptr; // a child of edit_, while it shows the text
     std::string text_;
     bool readOnly_ = false;
     int scrollBars_ = 1;

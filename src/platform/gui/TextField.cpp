@@ -58,8 +58,7 @@ bool TextField::TextFits(const QFont& font) const {
     opt.state |= QStyle::State_Sunken;
     // The room QLineEdit paints its text in: inside the frame and the text margins, two pixels each
     // side for the cursor.
-    const QRect room = edit_->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit_)
-                           .marginsRemoved(edit_->textMargins());
+    const QRect room = edit_->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit_).marginsRemoved(edit_->textMargins());
     return fm.horizontalAdvance(edit_->text()) <= room.width() - 4 && fm.height() <= room.height();
 }
 
@@ -115,7 +114,7 @@ void TextField::setLimitText(int limit) {
 
 void TextField::ApplyTypingRules() {
     if (!edit_) return;
-    edit_->setMaxLength(32767);   // Qt's limit would also cut text set by code
+    edit_->setMaxLength(32767); // Qt's limit would also cut text set by code
     edit_->setValidator(nullptr);
     delete validator_;
     validator_ = nullptr;
@@ -146,7 +145,8 @@ void TextField::setTextColor(uint32_t rgb) {
 
 void TextField::setAlignment(int align) {
     alignment_ = align;
-    if (edit_) edit_->setAlignment(align == 3 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter : Qt::AlignLeft);
+    if (edit_) edit_->setAlignment(align == 3 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter
+                                                                            : Qt::AlignLeft);
 }
 
 void TextField::SelectAll() {

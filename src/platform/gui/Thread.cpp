@@ -9,9 +9,9 @@
 #include <unordered_set>
 #include <vector>
 
+#include "platform/core/Runtime.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/GuiPrivate.h"
-#include "platform/core/Runtime.h"
 
 namespace fw {
 
@@ -85,11 +85,11 @@ void SetSlice(int micros, int every) {
 
 Thread::Thread() {
     detail::LiveThreads().insert(this);
-    Runtime::Track(this);   // the run-time statistics list every thread under its own class
+    Runtime::Track(this); // the run-time statistics list every thread under its own class
 }
 Thread::~Thread() {
     Runtime::Untrack(this);
-    detail::LiveThreads().erase(this);   // body_ then destroys the parked frames
+    detail::LiveThreads().erase(this); // body_ then destroys the parked frames
 }
 
 void Thread::ReleaseAll() {
@@ -109,7 +109,7 @@ void Thread::Run() {
     try {
         keepAlive_ = shared_from_this();
     } catch (const std::bad_weak_ptr&) {
-        keepAlive_.reset();   // not owned by a shared pointer: its owner keeps it
+        keepAlive_.reset(); // not owned by a shared pointer: its owner keeps it
     }
     suspendRequested_ = false;
     body_ = Event_Run();
@@ -178,7 +178,7 @@ void Thread::ResumeAt(std::coroutine_handle<> h) {
     Thread* outer = detail::currentThread;
     const int savedDepth = gui::programCallDepth;
     auto savedError = std::exchange(gui::pendingError, nullptr);
-    gui::programCallDepth = 0;   // the thread's code is a context of its own
+    gui::programCallDepth = 0; // the thread's code is a context of its own
     detail::currentThread = this;
     detail::StartSlice();
     detail::Drive(h);
@@ -190,7 +190,7 @@ void Thread::ResumeAt(std::coroutine_handle<> h) {
         auto error = body_.Error();
         auto release = std::move(keepAlive_);
         if (error) Application::ReportUnhandled(error);
-        return;   // `release` may hold the last reference: nothing of this object is used after
+        return; // `release` may hold the last reference: nothing of this object is used after
     }
     if (suspendRequested_ && state_ != States::Waiting) state_ = States::Suspended;
     if (state_ == States::Suspended) {

@@ -15,7 +15,13 @@ namespace fw {
 
 class Thread : public std::enable_shared_from_this<Thread> {
 public:
-    enum class States { NotRunning, Running, Waiting, Suspended, Finished };
+    enum class States {
+        NotRunning,
+        Running,
+        Waiting,
+        Suspended,
+        Finished
+    };
 
     Thread();
     virtual ~Thread();
@@ -25,7 +31,7 @@ public:
     // The body.
     virtual Task Event_Run() = 0;
 
-    void Run();            // does nothing while the thread runs
+    void Run(); // does nothing while the thread runs
     void Suspend();
     // A suspended thread goes on from where it was parked. Defined with the thread's operations;
     // nothing in the program calls it.
@@ -48,7 +54,7 @@ public:
     static void ReleaseAll();
 
     // Layer internals.
-    void ResumeAt(std::coroutine_handle<> h);   // runs the thread from h now
+    void ResumeAt(std::coroutine_handle<> h); // runs the thread from h now
     void Park(std::coroutine_handle<> h, bool postResume);
 
 private:

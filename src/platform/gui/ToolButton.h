@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "platform/gui/Picture.h"
 #include "platform/core/Ref.h"
+#include "platform/gui/Picture.h"
 
 class QAction;
 
@@ -42,7 +42,7 @@ public:
     // Layer internals.
     void AttachTo(const std::shared_ptr<fw::Toolbar>& bar, QAction* action);
     QAction* action() const { return action_; }
-    void Sync();   // pushes the properties into the Qt action
+    void Sync(); // pushes the properties into the Qt action
 
 private:
     std::weak_ptr<fw::Toolbar> bar_;

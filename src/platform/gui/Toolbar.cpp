@@ -6,8 +6,8 @@
 #include <QToolBar>
 #include <QWidget>
 
-#include "platform/gui/GuiPrivate.h"
 #include "platform/core/Exceptions.h"
+#include "platform/gui/GuiPrivate.h"
 
 namespace fw {
 
@@ -80,25 +80,25 @@ void Toolbar::Rebuild() {
     for (auto& item : items_) {
         QAction* a = nullptr;
         switch (item->Style()) {
-            case ToolButton::StyleSeparator: a = bar_->addSeparator(); break;
-            case ToolButton::StyleFlexibleSpace: {
-                auto* space = new QWidget(bar_);
-                space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-                a = bar_->addWidget(space);
-                break;
-            }
-            default: {
-                a = bar_->addAction(QString());
-                ToolButton* raw = item.get();
-                std::weak_ptr<Control> weak = weak_from_this();
-                std::weak_ptr<ToolButton> weakItem = item.shared();
-                QObject::connect(a, &QAction::triggered, bar_, [weak, weakItem, raw] {
-                    auto bar = std::static_pointer_cast<Toolbar>(weak.lock());
-                    auto it = weakItem.lock();
-                    if (bar && it) bar->ItemTriggered(raw);
-                });
-                break;
-            }
+        case ToolButton::StyleSeparator: a = bar_->addSeparator(); break;
+        case ToolButton::StyleFlexibleSpace: {
+            auto* space = new QWidget(bar_);
+            space->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            a = bar_->addWidget(space);
+            break;
+        }
+        default: {
+            a = bar_->addAction(QString());
+            ToolButton* raw = item.get();
+            std::weak_ptr<Control> weak = weak_from_this();
+            std::weak_ptr<ToolButton> weakItem = item.shared();
+            QObject::connect(a, &QAction::triggered, bar_, [weak, weakItem, raw] {
+                auto bar = std::static_pointer_cast<Toolbar>(weak.lock());
+                auto it = weakItem.lock();
+                if (bar && it) bar->ItemTriggered(raw);
+            });
+            break;
+        }
         }
         item->AttachTo(self, a);
     }

@@ -18,7 +18,7 @@ public:
     void Insert(int index, const Ref<ToolButton>& item);
     void Remove(int index);
     int Count() const { return static_cast<int>(items_.size()); }
-    Ref<ToolButton> Item(int index) const;   // throws OutOfBoundsException
+    Ref<ToolButton> Item(int index) const; // throws OutOfBoundsException
 
     std::function<void(Ref<ToolButton> item)> Action;
 
@@ -27,7 +27,7 @@ public:
 
     // Layer internals and tests.
     QToolBar* toolBar() const { return bar_; }
-    QWidget* itemWidget(int index) const;    // the button widget of an item (nil for spaces)
+    QWidget* itemWidget(int index) const; // the button widget of an item (nil for spaces)
     void ItemTriggered(ToolButton* item);
 
 protected:

@@ -13,12 +13,12 @@
 
 #include <algorithm>
 
+#include "platform/core/Runtime.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/GuiPrivate.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuView.h"
 #include "platform/gui/Toolbar.h"
-#include "platform/core/Runtime.h"
 
 namespace fw {
 
@@ -93,7 +93,7 @@ std::map<const fw::Window*, std::unique_ptr<gui::MenuView>>& MenuViews() {
 } // namespace
 
 Window::Window() {
-    Runtime::Track(this);   // the run-time statistics list every window under its own class
+    Runtime::Track(this); // the run-time statistics list every window under its own class
     auto* w = new WindowWidget(this);
     main_ = w;
     main_->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -114,7 +114,7 @@ Window::~Window() {
         static_cast<ContentWidget*>(content_)->Detach();
         main_->setProperty(gui::kWindowProperty, QVariant());
         for (auto& c : controls_) {
-            c->ReleaseHandlers();   // they are this window's methods
+            c->ReleaseHandlers(); // they are this window's methods
             if (c->widget()) c->widget()->setProperty(gui::kControlProperty, QVariant());
         }
         // Controls that something else still holds keep their widgets; the rest go with the window.
@@ -274,7 +274,7 @@ void Window::Show() {
         if (QGuiApplication::platformName() != QLatin1String("offscreen")) main_->raise();
         main_->activateWindow();
     });
-    if (app) app->RegisterWindow(keep);   // activation may have reordered: this one is in front
+    if (app) app->RegisterWindow(keep); // activation may have reordered: this one is in front
     gui::ScheduleMenuRefresh();
 }
 

@@ -16,9 +16,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/gui/Control.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Ref.h"
+#include "platform/gui/Control.h"
 
 class QWidget;
 class QMainWindow;
@@ -31,8 +31,8 @@ class MenuItem;
 // The designed properties of a window, applied by Layout.
 struct WindowDesign {
     int Width = 300, Height = 300;
-    int MinWidth = 0, MinHeight = 0;          // 0: no minimum
-    int MaxWidth = 0, MaxHeight = 0;          // 0: no maximum
+    int MinWidth = 0, MinHeight = 0; // 0: no minimum
+    int MaxWidth = 0, MaxHeight = 0; // 0: no maximum
     std::string Title = "Untitled";
     bool Visible = true;
     bool Resizeable = true;
@@ -40,8 +40,8 @@ struct WindowDesign {
     bool MinimizeButton = true;
     bool MaximizeButton = true;
     bool MenuBarVisible = true;
-    int Placement = 0;                        // 0 default, 4 centred on the screen (others: default)
-    int Frame = 0;                            // 0 document window (others: the same on Linux)
+    int Placement = 0; // 0 default, 4 centred on the screen (others: default)
+    int Frame = 0;     // 0 document window (others: the same on Linux)
 };
 
 class Window : public std::enable_shared_from_this<Window> {
@@ -71,7 +71,7 @@ public:
     }
 
     // Build steps, in order.
-    virtual void Layout();                 // installs the application's menu bar, applies Design()
+    virtual void Layout(); // installs the application's menu bar, applies Design()
     virtual void CreateControls() {}
     virtual void AddMenuHandlers() {}
     virtual WindowDesign Design() const { return WindowDesign(); }
@@ -79,9 +79,9 @@ public:
 
     // Window events.
     virtual void Event_Open() {}
-    virtual bool Event_CancelClose(bool /*appQuitting*/) { return false; }   // True keeps it open
+    virtual bool Event_CancelClose(bool /*appQuitting*/) { return false; } // True keeps it open
     virtual void Event_Close() {}
-    virtual bool Event_KeyDown(const std::string& /*key*/) { return false; }  // True: key used up
+    virtual bool Event_KeyDown(const std::string& /*key*/) { return false; } // True: key used up
     virtual void Event_EnableMenuItems() {}
     virtual void Event_Activate() {}
 
@@ -138,8 +138,8 @@ public:
     }
     bool HasControl(const std::string& name) const { return static_cast<bool>(FindControl(name)); }
     int ControlCount() const { return static_cast<int>(controls_.size()); }
-    Ref<fw::Control> ControlAt(int index) const;   // creation order; throws OutOfBoundsException
-    Ref<fw::Control> FocusControl() const;         // nil when no control has the focus
+    Ref<fw::Control> ControlAt(int index) const; // creation order; throws OutOfBoundsException
+    Ref<fw::Control> FocusControl() const;       // nil when no control has the focus
 
     // Menu handlers bound to item names; the front window's come before the application's.
     void AddMenuHandler(const std::string& itemName, std::function<bool()> handler);
@@ -153,10 +153,10 @@ public:
     QMainWindow* widget() const { return main_; }
     QWidget* contentWidget() const { return content_; }
     void Build();
-    void BringToFront();   // moves it to the front of the window list
+    void BringToFront(); // moves it to the front of the window list
     void RaiseKeyDown(const std::string& key, bool& consumed);
-    void UserClose();      // the close box was clicked
-    void CloseAgreed();    // closes without asking (the application's quit asked already)
+    void UserClose();   // the close box was clicked
+    void CloseAgreed(); // closes without asking (the application's quit asked already)
     static std::shared_ptr<Window> FromWidget(const QWidget* w);
 
 private:

@@ -64,9 +64,9 @@ QUrl HelpBrowser::Resolve(const QUrl& url) const {
 QString HelpBrowser::Confine(const QUrl& url) const {
     if (folder_.isEmpty()) return QString();
     const QUrl resolved = Resolve(url);
-    if (!resolved.isLocalFile()) return QString();   // web, mail, script and every other scheme
+    if (!resolved.isLocalFile()) return QString(); // web, mail, script and every other scheme
     const QFileInfo info(resolved.toLocalFile());
-    const QString canonical = info.canonicalFilePath();   // "" when missing; links resolved
+    const QString canonical = info.canonicalFilePath(); // "" when missing; links resolved
     if (canonical.isEmpty() || !QFileInfo(canonical).isFile()) return QString();
     if (!canonical.startsWith(folder_ + QLatin1Char('/'))) return QString();
     return canonical;

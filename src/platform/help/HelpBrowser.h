@@ -48,7 +48,7 @@ protected:
 
 private:
     QUrl Resolve(const QUrl& url) const;
-    QString folder_;   // canonical, without a trailing "/"
+    QString folder_; // canonical, without a trailing "/"
 };
 
 } // namespace fw

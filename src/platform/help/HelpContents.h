@@ -22,7 +22,7 @@ namespace fw {
 
 struct HelpTopic {
     std::string Title;
-    std::string Page;          // "" for a chapter without a page of its own
+    std::string Page; // "" for a chapter without a page of its own
     std::string Keywords;
     std::string Description;
     bool Chapter = false;

@@ -1,10 +1,10 @@
 #include "platform/help/HelpEngine.h"
 
-#include "platform/help/HelpViewer.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/MessageDialog.h"
 #include "platform/gui/Window.h"
+#include "platform/help/HelpViewer.h"
 
 #include <vector>
 
@@ -54,7 +54,7 @@ void HelpEngine::Run(const FolderItemRef& page) {
     const Ref<HelpViewer> viewer = Window::Make<HelpViewer>(*this);
     viewer_ = viewer.shared();
     viewer->Show();
-    viewer->ShowPage(page);   // a page that is missing or outside the folder leaves the window empty
+    viewer->ShowPage(page); // a page that is missing or outside the folder leaves the window empty
     if (!AutoSet) {
         viewer->SetGeometry(WindowLeft, WindowTop, WindowWidth, WindowHeight);
     }

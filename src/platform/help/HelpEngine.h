@@ -35,7 +35,7 @@ public:
     // system's font; FontSize in points, 9 to 16 (11 for any other value).
     std::string FontName;
     std::string AltFont;
-    std::string PrintSettings;   // kept for the print hook; nothing reads it here
+    std::string PrintSettings; // kept for the print hook; nothing reads it here
     // The home page (a file name inside the help folder), the window's title and the help folder.
     std::string HomePage;
     std::string HelpTitle;

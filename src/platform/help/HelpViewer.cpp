@@ -6,8 +6,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMainWindow>
 #include <QListWidget>
+#include <QMainWindow>
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -25,9 +25,9 @@
 #include <functional>
 #include <initializer_list>
 
-#include "platform/help/HelpBrowser.h"
 #include "platform/gui/Control.h"
 #include "platform/gui/Picture.h"
+#include "platform/help/HelpBrowser.h"
 
 namespace fw {
 
@@ -103,7 +103,7 @@ WindowDesign HelpViewer::Design() const {
     d.MinWidth = 400;
     d.MinHeight = 300;
     d.Resizeable = true;
-    d.Visible = false;   // Run shows it
+    d.Visible = false; // Run shows it
     return d;
 }
 

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/gui/Window.h"
 #include "platform/help/HelpContents.h"
 #include "platform/help/HelpEngine.h"
-#include "platform/gui/Window.h"
 
 namespace fw {
 
@@ -78,7 +78,7 @@ private:
 
     HelpEngine settings_;
     HelpContents contents_;
-    std::string folder_;   // the help folder's path, without a trailing "/"
+    std::string folder_; // the help folder's path, without a trailing "/"
     std::unique_ptr<Widgets> w_;
 };
 

@@ -3,14 +3,14 @@
 namespace macapi {
 
 CFObjectTable& CFObjectTable::Shared() {
-    static CFObjectTable* instance = new CFObjectTable;  // never destroyed
+    static CFObjectTable* instance = new CFObjectTable; // never destroyed
     return *instance;
 }
 
 uint32_t CFObjectTable::NewString(const std::string& text) {
     std::lock_guard<std::mutex> guard(lock_);
     uint32_t object = next_++;
-    if (next_ == 0) next_ = 0x1000;  // numbers wrap only after four thousand million objects
+    if (next_ == 0) next_ = 0x1000; // numbers wrap only after four thousand million objects
     objects_[object] = Object{text, 1};
     return object;
 }

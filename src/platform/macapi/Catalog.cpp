@@ -62,12 +62,12 @@ constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 } // namespace
 
 Catalog& Catalog::Shared() {
-    static Catalog* instance = new Catalog;  // never destroyed: calls may come while the process exits
+    static Catalog* instance = new Catalog; // never destroyed: calls may come while the process exits
     return *instance;
 }
 
 Catalog::Catalog() {
-    nodes_.push_back(Node{0, "/"});  // handle 1: the root folder
+    nodes_.push_back(Node{0, "/"}); // handle 1: the root folder
     budget_ = DescriptorBudget();
 }
 
@@ -133,7 +133,7 @@ uint32_t Catalog::nodeLocked(uint32_t parent, const std::string& name) {
     Node node;
     node.parent = parent;
     node.name = name;
-    nodes_.push_back(std::move(node));  // a deque: the name stays where it is, for the index to refer to
+    nodes_.push_back(std::move(node)); // a deque: the name stays where it is, for the index to refer to
     const auto handle = static_cast<uint32_t>(nodes_.size());
     nodeIndex_.emplace(NodeKey{parent, nodes_.back().name}, handle);
     return handle;
@@ -221,7 +221,7 @@ OSErr Catalog::folderLocked(uint32_t node, Descriptor*& out) {
         if (d != descriptors_.end()) {
             const Node& n = nodes_[good - 1];
             if (good == 1 || (n.seen && d->second.placeIdentity == n.identity)) break;
-            if (d->second.pins > 0) return fnfErr;  // in use, and another entry is at its place now
+            if (d->second.pins > 0) return fnfErr; // in use, and another entry is at its place now
             forgetDescriptorLocked(good);
         }
         closed.push_back(good);
@@ -238,14 +238,14 @@ OSErr Catalog::folderLocked(uint32_t node, Descriptor*& out) {
         out = &d;
         return noErr;
     }
-    if (++opened_ % 256 == 0) budget_ = DescriptorBudget();  // the limit may have changed
-    uint32_t held = good;  // pinned while the next place is opened relative to it
+    if (++opened_ % 256 == 0) budget_ = DescriptorBudget(); // the limit may have changed
+    uint32_t held = good;                                   // pinned while the next place is opened relative to it
     if (held) ++descriptors_[held].pins;
     for (auto it = closed.rbegin(); it != closed.rend(); ++it) {
         const uint32_t m = *it;
         Node& n = nodes_[m - 1];
         Descriptor made;
-        ItemStat folderStat {}, placeStat {};
+        ItemStat folderStat{}, placeStat{};
         if (m == 1) {
             made.fd = open("/", kFolderFlags);
             if (made.fd < 0 || !statAt(made.fd, "", AT_EMPTY_PATH, folderStat)) {
@@ -315,7 +315,7 @@ OSErr Catalog::makeRefLocked(uint32_t node, const ItemStat& st, uint32_t parentD
     out.kind = S_ISDIR(st.mode)   ? RefData::Folder
                : S_ISREG(st.mode) ? RefData::File
                : S_ISLNK(st.mode) ? RefData::Link
-                                     : RefData::Other;
+                                  : RefData::Other;
     out.nodeHandle = node;
     bool isRoot = false;
     out.vRefNum = volumeOfDeviceLocked(out.device, isRoot, out.inode);
@@ -334,7 +334,7 @@ OSErr Catalog::makeRefLocked(uint32_t node, const ItemStat& st, uint32_t parentD
         const Identity identity = identityOf(st);
         if (n.dirID != 0 && n.seen && n.identity == identity) {
             out.nodeID = n.dirID;
-            folders_[n.dirID - kFirstDirID].node = node;  // where it was seen last
+            folders_[n.dirID - kFirstDirID].node = node; // where it was seen last
         } else {
             out.nodeID = dirIDOfFolderLocked(identity, node);
             if (n.seen && n.identity == identity) n.dirID = out.nodeID;
@@ -372,7 +372,7 @@ void Catalog::startChainLocked(const std::string& firstName) {
                                          STATX_TYPE | STATX_INO | STATX_BTIME, &sx) == 0;
     release(root);
     if (!found) return;
-    ItemStat st {};
+    ItemStat st{};
     st.mode = sx.stx_mode;
     st.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
     st.inode = sx.stx_ino;
@@ -402,7 +402,7 @@ OSErr Catalog::makeChildRefLocked(const RefData& folderRef, const std::string& n
     if (place == 1) startChainLocked(name);
     const uint32_t child = nodeLocked(place, name);
     const bool continuesChain = building_.empty() ? place == 1 : building_.back() == place;
-    ItemStat st {};
+    ItemStat st{};
     uint32_t parentDirID = folderRef.nodeID;
     if (confirmedLocked(folderRef, child)) {
         const Node& n = nodes_[child - 1];
@@ -441,7 +441,7 @@ OSErr Catalog::MakeChildRef(const RefData& folder, const std::string& name, RefD
 
 OSErr Catalog::makeRefForPathLocked(const std::string& rawPath, bool followLeaf, RefData& out) {
     uint32_t node = nodeForPathLocked(NormalPath(rawPath));
-    ItemStat st {};
+    ItemStat st{};
     OSErr err = statLocked(node, false, st);
     if (err != noErr) return err;
     if (followLeaf && S_ISLNK(st.mode)) {
@@ -476,10 +476,10 @@ OSErr Catalog::Peek(const void* ref, RefData& data) {
 }
 
 OSErr Catalog::resolveLocked(const RefData& data, ItemStat* st) {
-    ItemStat now {};
+    ItemStat now{};
     const OSErr err = statLocked(data.nodeHandle, false, now);
     if (err != noErr) return err;
-    if (!SameItem(now, data)) return fnfErr;  // the entry at that place is another one now
+    if (!SameItem(now, data)) return fnfErr; // the entry at that place is another one now
     if (st) *st = now;
     return noErr;
 }
@@ -504,7 +504,7 @@ OSErr Catalog::ParentRef(const RefData& data, RefData& parent) {
     std::lock_guard<std::mutex> guard(lock_);
     const uint32_t place = data.nodeHandle <= 1 ? 0 : nodes_[data.nodeHandle - 1].parent;
     if (place == 0) return fnfErr;
-    ItemStat st {};
+    ItemStat st{};
     OSErr err = statLocked(place, false, st);
     if (err != noErr) return err;
     if (!S_ISLNK(st.mode)) return makeRefLocked(place, st, 0, 0, parent);
@@ -548,7 +548,7 @@ uint16_t Catalog::FinderFlagsOf(const RefData& data) {
 uint32_t Catalog::dirIDOfFolderLocked(const Identity& key, uint32_t node) {
     const auto known = dirIDs_.find(key);
     if (known != dirIDs_.end()) {
-        folders_[known->second - kFirstDirID].node = node;  // where it was seen last
+        folders_[known->second - kFirstDirID].node = node; // where it was seen last
         return known->second;
     }
     const auto id = static_cast<uint32_t>(kFirstDirID + folders_.size());
@@ -574,12 +574,12 @@ OSErr Catalog::FolderOfDirID(uint32_t dirID, RefData& folderRef) {
     if (folderLocked(known.node, folder) != noErr) return dirNFErr;
     const bool same = folder->folderIdentity == known.identity;
     release(folder);
-    if (!same) return dirNFErr;  // moved or removed since
-    ItemStat entry {};
+    if (!same) return dirNFErr; // moved or removed since
+    ItemStat entry{};
     OSErr err = statLocked(known.node, false, entry);
     if (err != noErr) return err;
     err = makeRefLocked(known.node, entry, 0, 0, folderRef);
-    folderRef.nodeID = dirID;  // also when the place last seen is a link to the folder
+    folderRef.nodeID = dirID; // also when the place last seen is a link to the folder
     return err;
 }
 
@@ -606,7 +606,7 @@ int16_t Catalog::volumeOfDeviceLocked(uint64_t device, bool& isRootOf, uint64_t 
         }
         if (attempt == 0) {
             if (notVolumes_.count(device)) break;
-            reloadVolumesLocked();  // mounted since the table was read?
+            reloadVolumesLocked(); // mounted since the table was read?
         }
     }
     notVolumes_.insert(device);
@@ -617,7 +617,7 @@ int16_t Catalog::volumeOfDeviceLocked(uint64_t device, bool& isRootOf, uint64_t 
 int16_t Catalog::volumeOfPlaceLocked(uint32_t node) {
     // The first folder up from the place whose device is a volume ("/" always is).
     for (uint32_t n = node; n != 0; n = nodes_[n - 1].parent) {
-        ItemStat st {};
+        ItemStat st{};
         if (statLocked(n, true, st) == noErr) {
             bool isRoot = false;
             const int16_t vRefNum = volumeOfDeviceLocked(st.device, isRoot, st.inode);
@@ -653,10 +653,10 @@ OSErr Catalog::VolumeRootRef(int16_t vRefNum, RefData& out) {
     if (!VolumeByRefNum(vRefNum, volume)) return nsvErr;
     std::lock_guard<std::mutex> guard(lock_);
     const uint32_t node = nodeForPathLocked(NormalPath(volume.mountPoint));
-    ItemStat st {};
+    ItemStat st{};
     if (statLocked(node, false, st) != noErr || !S_ISDIR(st.mode) || st.device != volume.device ||
         st.inode != volume.rootInode) {
-        return nsvErr;  // unmounted since the table was read
+        return nsvErr; // unmounted since the table was read
     }
     const OSErr err = makeRefLocked(node, st, 0, 0, out);
     if (err != noErr) return err;

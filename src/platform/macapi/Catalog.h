@@ -100,7 +100,7 @@ public:
 
 private:
     Catalog();
-    using Identity = std::tuple<uint64_t, uint64_t, int64_t, uint32_t>;  // device, inode, birth time
+    using Identity = std::tuple<uint64_t, uint64_t, int64_t, uint32_t>; // device, inode, birth time
     struct IdentityHash {
         size_t operator()(const Identity& id) const {
             const uint64_t mixed = std::get<0>(id) * 0x9E3779B97F4A7C15ull ^ std::get<1>(id) ^
@@ -119,7 +119,7 @@ private:
         bool seen = false;
         uint32_t mode = 0;
         Identity identity{};
-        uint32_t dirID = 0;  // the directory ID of the folder of that identity, once known
+        uint32_t dirID = 0; // the directory ID of the folder of that identity, once known
     };
     // Records what a place shows now.
     static void see(Node& n, const ItemStat& st) {
@@ -144,10 +144,10 @@ private:
     // the place still shows the identity it had when the descriptor was opened.
     struct Descriptor {
         int fd = -1;
-        Identity placeIdentity{};   // the place's entry when opened (the link itself, for a link)
-        Identity folderIdentity{};  // the folder open
+        Identity placeIdentity{};  // the place's entry when opened (the link itself, for a link)
+        Identity folderIdentity{}; // the folder open
         int pins = 0;
-        std::list<uint32_t>::iterator use;  // position in the order of use
+        std::list<uint32_t>::iterator use; // position in the order of use
     };
 
     uint32_t nodeLocked(uint32_t parent, const std::string& name);
@@ -183,7 +183,7 @@ private:
     std::mutex lock_;
     // Places: handle k is nodes_[k - 1]; handle 1 is the root folder.
     std::deque<Node> nodes_;
-    std::unordered_map<NodeKey, uint32_t, NodeKeyHash> nodeIndex_;  // names kept by nodes_
+    std::unordered_map<NodeKey, uint32_t, NodeKeyHash> nodeIndex_; // names kept by nodes_
     // Folder descriptors by place, with their order of use (most recent first).
     std::unordered_map<uint32_t, Descriptor> descriptors_;
     std::list<uint32_t> used_;
@@ -200,18 +200,18 @@ private:
         uint32_t node;
     };
     std::unordered_map<Identity, uint32_t, IdentityHash> dirIDs_;
-    std::vector<Folder> folders_;  // by directory ID, from kFirstDirID
-    static constexpr uint32_t kFirstDirID = 16;  // the IDs below are the system's fixed ones
+    std::vector<Folder> folders_;               // by directory ID, from kFirstDirID
+    static constexpr uint32_t kFirstDirID = 16; // the IDs below are the system's fixed ones
     // Volumes.
     bool volumesLoaded_ = false;
     std::vector<MountedVolume> volumes_;
-    std::map<uint64_t, int16_t> volumeRefNums_;  // device -> reference number, never reused
+    std::map<uint64_t, int16_t> volumeRefNums_; // device -> reference number, never reused
     struct DeviceVolume {
         int16_t vRefNum;
         uint64_t rootInode;
     };
-    std::unordered_map<uint64_t, DeviceVolume> volumeOfDevice_;  // the devices of the table read last
-    std::set<uint64_t> notVolumes_;              // devices looked for since the last reading
+    std::unordered_map<uint64_t, DeviceVolume> volumeOfDevice_; // the devices of the table read last
+    std::set<uint64_t> notVolumes_;                             // devices looked for since the last reading
     int16_t nextVRefNum_ = -100;
 };
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "platform/macapi/Catalog.h"
 #include "platform/core/MemoryBlock.h"
+#include "platform/macapi/Catalog.h"
 
 using namespace macapi;
 
@@ -84,7 +84,7 @@ OSErr entryOf(int16_t vRefNum, int32_t dirID, const std::string& name, RefData& 
     if (isVolumeLevel) {
         // Below the volume level there is only the volume's root folder, under its own name.
         if (name != catalog.NameOf(folder)) {
-            folderDirID = 0;  // no folder to make an FSSpec record in
+            folderDirID = 0; // no folder to make an FSSpec record in
             return fnfErr;
         }
         entry = folder;
@@ -102,7 +102,7 @@ std::string pascalName(const uint8_t* name) {
 
 QMAC_EXPORT OSErr FSMakeFSRefUnicode(const void* parentRef, uint32_t nameLength, const uint16_t* name,
                                      uint32_t textEncodingHint, void* newRef) {
-    (void)textEncodingHint;  // names are Unicode; the hint changes nothing
+    (void)textEncodingHint; // names are Unicode; the hint changes nothing
     return guarded([&]() -> OSErr {
         if (!parentRef || !newRef || (nameLength > 0 && !name)) return paramErr;
         Catalog& catalog = Catalog::Shared();
@@ -119,7 +119,7 @@ QMAC_EXPORT OSErr FSMakeFSRefUnicode(const void* parentRef, uint32_t nameLength,
 
 QMAC_EXPORT OSErr FSGetVolumeInfo(int16_t volume, uint32_t volumeIndex, int16_t* actualVolume, uint32_t whichInfo,
                                   void* info, void* volumeName, void* rootDirectory) {
-    (void)info;  // no volume information is answered; asking for some is refused below
+    (void)info; // no volume information is answered; asking for some is refused below
     return guarded([&]() -> OSErr {
         if (whichInfo != 0) return paramErr;
         Catalog& catalog = Catalog::Shared();
@@ -201,7 +201,7 @@ QMAC_EXPORT OSErr FSGetCatalogInfo(const void* ref, uint32_t whichInfo, void* ca
         if (fsSpec) std::memcpy(fsSpec, specRec, kFSSpecSize);
         if (parentRef) {
             if (data.isVolumeRoot) {
-                std::memset(parentRef, 0, kFSRefSize);  // a volume's root folder has no parent folder
+                std::memset(parentRef, 0, kFSRefSize); // a volume's root folder has no parent folder
             } else {
                 parent.write(parentRef);
             }

@@ -35,7 +35,7 @@ QMAC_EXPORT OSStatus LSCopyItemInfoForRef(const void* inItemRef, uint32_t inWhic
     try {
         if (!inItemRef || !outItemInfo) return paramErr;
         RefData data;
-        ItemStat st {};
+        ItemStat st{};
         Catalog& catalog = Catalog::Shared();
         const OSErr err = catalog.Resolve(inItemRef, data, &st);
         if (err != noErr) return err;

@@ -16,13 +16,13 @@ using OSStatus = int32_t;
 
 // Result codes.
 constexpr OSErr noErr = 0;
-constexpr OSErr nsvErr = -35;           // no such volume
-constexpr OSErr ioErr = -36;            // any other system failure
-constexpr OSErr bdNamErr = -37;         // a name that cannot designate an entry
-constexpr OSErr fnfErr = -43;           // file or folder not found
-constexpr OSErr paramErr = -50;         // a missing argument or a request this library does not answer
-constexpr OSErr dirNFErr = -120;        // the folder named by a directory ID or a path is not there
-constexpr OSErr errFSBadFSRef = -1401;  // the bytes are not a reference this library made
+constexpr OSErr nsvErr = -35;          // no such volume
+constexpr OSErr ioErr = -36;           // any other system failure
+constexpr OSErr bdNamErr = -37;        // a name that cannot designate an entry
+constexpr OSErr fnfErr = -43;          // file or folder not found
+constexpr OSErr paramErr = -50;        // a missing argument or a request this library does not answer
+constexpr OSErr dirNFErr = -120;       // the folder named by a directory ID or a path is not there
+constexpr OSErr errFSBadFSRef = -1401; // the bytes are not a reference this library made
 constexpr OSErr errFSRefsDifferent = -1420;
 constexpr OSErr buffersTooSmall = -3237;
 constexpr OSErr afpAccessDenied = -5000;
@@ -41,10 +41,10 @@ constexpr size_t kSpecNameOffset = 6;
 constexpr size_t kSpecNameMax = 63;
 
 // FSCatalogInfo fields this library fills, with the bits that ask for them.
-constexpr size_t kCatNodeFlagsOffset = 0;  // 16 bits
-constexpr size_t kCatVolumeOffset = 2;     // signed 16 bits
-constexpr size_t kCatParentDirOffset = 4;  // 32 bits
-constexpr size_t kCatNodeIDOffset = 8;     // 32 bits
+constexpr size_t kCatNodeFlagsOffset = 0; // 16 bits
+constexpr size_t kCatVolumeOffset = 2;    // signed 16 bits
+constexpr size_t kCatParentDirOffset = 4; // 32 bits
+constexpr size_t kCatNodeIDOffset = 8;    // 32 bits
 constexpr uint32_t kFSCatInfoNodeFlags = 0x2;
 constexpr uint32_t kFSCatInfoVolume = 0x4;
 constexpr uint32_t kFSCatInfoParentDirID = 0x8;
@@ -59,7 +59,7 @@ constexpr size_t kUniStrUnitsOffset = 2;
 constexpr size_t kUniStrMaxUnits = 255;
 
 // Directory IDs with a fixed meaning.
-constexpr uint32_t fsRtParID = 1;  // the "parent" of every volume's root folder
+constexpr uint32_t fsRtParID = 1; // the "parent" of every volume's root folder
 
 // FSPathMakeRefWithOptions.
 constexpr uint32_t kFSPathMakeRefDoNotFollowLeafSymlink = 0x01;
@@ -105,20 +105,26 @@ void store(void* record, size_t offset, T value) {
 // known by its parent folder's handle and its own name) and by its identity (device, inode and birth
 // time), which every call checks again.
 struct RefData {
-    static constexpr uint32_t kMagic = 0x51465352;  // "QFSR"
-    enum Kind : uint8_t { None = 0, File = 1, Folder = 2, Link = 3, Other = 4 };
+    static constexpr uint32_t kMagic = 0x51465352; // "QFSR"
+    enum Kind : uint8_t {
+        None = 0,
+        File = 1,
+        Folder = 2,
+        Link = 3,
+        Other = 4
+    };
 
     uint32_t magic = 0;
     int16_t vRefNum = 0;
     Kind kind = None;
     uint8_t isVolumeRoot = 0;
-    uint32_t nodeID = 0;       // a folder's own directory ID; 0 for anything else
-    uint32_t parentDirID = 0;  // fsRtParID for a volume's root folder
-    uint32_t nodeHandle = 0;   // the entry's place in the table of names
+    uint32_t nodeID = 0;      // a folder's own directory ID; 0 for anything else
+    uint32_t parentDirID = 0; // fsRtParID for a volume's root folder
+    uint32_t nodeHandle = 0;  // the entry's place in the table of names
     uint32_t reserved = 0;
     uint64_t device = 0;
     uint64_t inode = 0;
-    int64_t birthSeconds = 0;  // 0 with birthNanos 0: the file system keeps no birth time
+    int64_t birthSeconds = 0; // 0 with birthNanos 0: the file system keeps no birth time
     uint32_t birthNanos = 0;
     uint32_t reserved2 = 0;
 

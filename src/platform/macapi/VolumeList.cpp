@@ -61,8 +61,8 @@ bool VolumeList::ParseLine(std::string_view line, std::string& mountPoint, std::
 
 std::vector<MountedVolume> VolumeList::Read() {
     std::vector<MountedVolume> volumes;
-    std::map<uint64_t, size_t> byDevice;   // device -> index in volumes
-    std::map<uint64_t, bool> wholeSystem;  // device -> its volume shows the file system's root
+    std::map<uint64_t, size_t> byDevice;  // device -> index in volumes
+    std::map<uint64_t, bool> wholeSystem; // device -> its volume shows the file system's root
 
     MountedVolume top;
     top.mountPoint = "/";

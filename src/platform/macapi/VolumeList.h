@@ -10,9 +10,9 @@
 namespace macapi {
 
 struct MountedVolume {
-    uint64_t device = 0;      // st_dev of the root folder
-    uint64_t rootInode = 0;   // st_ino of the root folder
-    std::string mountPoint;   // absolute path of the root folder
+    uint64_t device = 0;    // st_dev of the root folder
+    uint64_t rootInode = 0; // st_ino of the root folder
+    std::string mountPoint; // absolute path of the root folder
 };
 
 class VolumeList {

@@ -20,7 +20,6 @@
 #include <fstream>
 #include <string>
 
-
 namespace {
 
 void SetZone(const char* tz) {
@@ -149,7 +148,7 @@ private slots:
         SetZone("XXX-2");
         const fw::Date d = fw::Date::FromLocal(2009, 3, 7, 14, 5, 9);
         QCOMPARE(d.SQLDateTime(), std::string("2009-03-07 14:05:09"));
-        QCOMPARE(d.UnixSeconds(), int64_t(1236434709 - 2 * 3600));  // 14:05:09 UTC is 1236434709
+        QCOMPARE(d.UnixSeconds(), int64_t(1236434709 - 2 * 3600)); // 14:05:09 UTC is 1236434709
         fw::Date::SetNowForTesting(1236427509);
         QCOMPARE(fw::Date().UnixSeconds(), int64_t(1236427509));
         QCOMPARE(fw::Date().SQLDate(), std::string("2009-03-07"));

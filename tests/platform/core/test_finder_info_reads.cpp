@@ -78,15 +78,12 @@ private slots:
         xattrWorks_ = Set("finder", FinderInfo("TEXT", "ttxt", 0x4000));
         if (!xattrWorks_) return;
         QVERIFY(Set("zero", FinderInfo("\0\0\0\0", "\0\0\0\0", 0)));
-        QVERIFY(Set("short", std::string("APPLaplt")));           // too short to hold the flags: absent
-        QVERIFY(Set("long", std::string(40, 'L')));               // longer than Finder info: absent
+        QVERIFY(Set("short", std::string("APPLaplt"))); // too short to hold the flags: absent
+        QVERIFY(Set("long", std::string(40, 'L')));     // longer than Finder info: absent
         QVERIFY(Set("two flags", FinderInfo("APPL", "????", 0x4000 | 0x2000)));
         QVERIFY(Set("bundle", FinderInfo("\0\0\0\0", "\0\0\0\0", 0x2000)));
         expected_ = {
-            {"plain.txt", {"", "", true, false}},   {"finder", {"TEXT", "ttxt", false, false}},
-            {"zero", {"", "", true, false}},        {"short", {"", "", true, false}},
-            {"long", {"", "", true, false}},        {"two flags", {"APPL", "????", false, true}},
-            {"bundle", {"", "", true, true}},       {"link", {"", "", true, false}},  // the link's own (none)
+            {"plain.txt", {"", "", true, false}}, {"finder", {"TEXT", "ttxt", false, false}}, {"zero", {"", "", true, false}}, {"short", {"", "", true, false}}, {"long", {"", "", true, false}}, {"two flags", {"APPL", "????", false, true}}, {"bundle", {"", "", true, true}}, {"link", {"", "", true, false}}, // the link's own (none)
         };
     }
 

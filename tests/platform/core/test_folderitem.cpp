@@ -8,13 +8,12 @@
 #include "platform/core/FolderListing.h"
 #include "platform/core/TextOutputStream.h"
 
-
 #include <dirent.h>
 #include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
 #include <grp.h>
+#include <linux/fs.h>
 #include <pwd.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -28,7 +27,6 @@
 
 using fw::FolderItem;
 using fw::FolderItemRef;
-
 
 namespace {
 
@@ -117,7 +115,7 @@ class TestFolderItem : public QObject {
     Q_OBJECT
 
     QTemporaryDir tmp_;
-    std::string root_;       // canonical path of the fixture folder, no trailing "/"
+    std::string root_; // canonical path of the fixture folder, no trailing "/"
     bool xattrWorks_ = false;
 
 private slots:
@@ -162,9 +160,9 @@ private slots:
 
     void childrenComeSortedByBytes() {
         FolderItemRef folder = FolderItem::FromPath(root_);
-        const std::vector<std::string> expected = {".hidden",  "bad\xff\xfe", "dangling",  "empty",
-                                                   "finder",   "link-dir",    "link-file", "loop",
-                                                   "new\nline", "plain.txt",  "sub",       "tab\tname"};
+        const std::vector<std::string> expected = {".hidden", "bad\xff\xfe", "dangling", "empty",
+                                                   "finder", "link-dir", "link-file", "loop",
+                                                   "new\nline", "plain.txt", "sub", "tab\tname"};
         QCOMPARE(folder->Count(), static_cast<int32_t>(expected.size()));
         for (size_t i = 0; i < expected.size(); ++i)
             QCOMPARE(folder->TrueItem(static_cast<int32_t>(i + 1))->Name(), expected[i]);
@@ -182,7 +180,7 @@ private slots:
         for (int32_t i = 1; i <= folder->Count(); ++i) items.push_back(folder->TrueItem(i));
         FolderItemRef sub = folder->TrueChild("sub");
         QVERIFY(sub);
-        items.push_back(folder->Item(folder->Count()));   // through the listing again
+        items.push_back(folder->Item(folder->Count())); // through the listing again
         items.push_back(sub);
         items.push_back(FolderItem::FromPath(root_ + "/sub"));
         items.push_back(FolderItem::FromPath(root_ + "/sub/inner.xml"));
@@ -273,7 +271,7 @@ private slots:
     void displayNameReplacesInvalidUtf8_data() {
         QTest::addColumn<std::string>("name");
         QTest::addColumn<std::string>("display");
-        const std::string r = "\xEF\xBF\xBD";  // U+FFFD
+        const std::string r = "\xEF\xBF\xBD"; // U+FFFD
         // clang-format off
         QTest::newRow("ascii") << std::string("plain") << std::string("plain");
         QTest::newRow("two-byte") << std::string("caf\xC3\xA9") << std::string("caf\xC3\xA9");
@@ -290,7 +288,7 @@ private slots:
     void displayNameReplacesInvalidUtf8() {
         QFETCH(std::string, name);
         QFETCH(std::string, display);
-        FolderItemRef item = FolderItem::FromPath(root_ + "/" + name);  // need not exist
+        FolderItemRef item = FolderItem::FromPath(root_ + "/" + name); // need not exist
         QCOMPARE(item->Name(), name);
         QCOMPARE(item->DisplayName(), display);
     }
@@ -416,7 +414,7 @@ private slots:
             QCOMPARE(f->MacType(), std::string("TEXT"));
             QCOMPARE(f->MacCreator(), std::string("ttxt"));
             QVERIFY(f->HasBundleFlag());
-            QVERIFY(!f->Visible());  // the invisible flag
+            QVERIFY(!f->Visible()); // the invisible flag
         }
         // All-zero codes read as empty.
         const std::string zero = FinderInfo("\0\0\0\0", "\0\0\0\0", 0);
@@ -463,7 +461,7 @@ private slots:
         FolderItemRef f = FolderItem::FromPath(path);
         QCOMPARE(f->Count(), 1);
         WriteFile(path + "/b", "");
-        QCOMPARE(f->Count(), 1);  // the walk sees one consistent listing
+        QCOMPARE(f->Count(), 1); // the walk sees one consistent listing
         f->Refresh();
         QCOMPARE(f->Count(), 2);
         QCOMPARE(f->Item(2)->Name(), std::string("b"));
@@ -597,12 +595,12 @@ private slots:
             QCOMPARE(mkdir(path.c_str(), 0755), 0);
             WriteFile(path + "/f", std::string(static_cast<size_t>(i % 7), 'x'));
         }
-        std::vector<FolderItemRef> chain;  // keep every listing alive, as a walk does
+        std::vector<FolderItemRef> chain; // keep every listing alive, as a walk does
         chain.push_back(FolderItem::FromPath(top));
         for (int i = 0; i < depth; ++i) {
             FolderItemRef cur = chain.back();
             QCOMPARE(cur->Count(), i == 0 ? 1 : 2);
-            FolderItemRef sub = cur->Item(cur->Count() == 1 ? 1 : 1);  // "d" sorts before "f"
+            FolderItemRef sub = cur->Item(cur->Count() == 1 ? 1 : 1); // "d" sorts before "f"
             QCOMPARE(sub->Name(), std::string("d"));
             QVERIFY(sub->Directory());
             if (i > 0) {
@@ -624,13 +622,13 @@ private slots:
     // of 128 set above): every level is read, its properties are right, and the items made from such
     // paths work too. Nothing is looked up by its whole path.
     void itemsBeyondThePathLimit() {
-        const int levels = 40;  // paths of about 10,000 bytes
+        const int levels = 40; // paths of about 10,000 bytes
         const std::string top = Canonical(tmp_.path().toStdString()) + "/long";
         QCOMPARE(mkdir(top.c_str(), 0755), 0);
         const std::string deepest = MakeLongChain(top, levels);
         QVERIFY(deepest.size() > 8192);
         struct stat st {};
-        QCOMPARE(stat(deepest.c_str(), &st), -1);  // the system itself refuses the whole path
+        QCOMPARE(stat(deepest.c_str(), &st), -1); // the system itself refuses the whole path
         QCOMPARE(errno, ENAMETOOLONG);
         struct Cleanup {
             std::string top;

@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "support/TestMain.h"
 #include "platform/core/MemoryBlock.h"
+#include "support/TestMain.h"
 
 using fw::MemoryBlock;
 
@@ -43,7 +43,7 @@ private slots:
     void typedValuesByteOrder_data() {
         QTest::addColumn<int>("width");
         QTest::addColumn<bool>("littleEndian");
-        QTest::addColumn<QByteArray>("expected");  // bytes 1.. after writing 0x0102030405060708 truncated
+        QTest::addColumn<QByteArray>("expected"); // bytes 1.. after writing 0x0102030405060708 truncated
         QTest::newRow("16 little") << 2 << true << QByteArray("\x08\x07", 2);
         QTest::newRow("16 big") << 2 << false << QByteArray("\x07\x08", 2);
         QTest::newRow("32 little") << 4 << true << QByteArray("\x08\x07\x06\x05", 4);
@@ -65,7 +65,7 @@ private slots:
         }
         const QByteArray bytes = bytesOf(block);
         QCOMPARE(bytes.mid(1, width), expected);
-        QCOMPARE(bytes.at(0), '\0');  // neighbours untouched
+        QCOMPARE(bytes.at(0), '\0'); // neighbours untouched
         QCOMPARE(bytes.mid(1 + width), QByteArray(9 - width, '\0'));
         switch (width) {
         case 2: QCOMPARE(block.UInt16Value(1), uint16_t(0x0708)); break;
@@ -195,10 +195,10 @@ private slots:
         QTest::newRow("ascii") << QByteArray("Folder 1") << 8;
         QTest::newRow("accents") << QByteArray("Caf\xc3\xa9 \xc3\x9c") << 6;
         QTest::newRow("cjk") << QByteArray("\xe6\x97\xa5\xe6\x9c\xac") << 2;
-        QTest::newRow("astral") << QByteArray("a\xf0\x9f\x93\x81") << 3;  // U+1F4C1, a surrogate pair
+        QTest::newRow("astral") << QByteArray("a\xf0\x9f\x93\x81") << 3; // U+1F4C1, a surrogate pair
         QTest::newRow("invalid byte") << QByteArray("bad\xff.app") << 8;
         QTest::newRow("latin1 name") << QByteArray("caf\xe9") << 4;
-        QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << 3;  // not UTF-8: three bytes
+        QTest::newRow("encoded surrogate") << QByteArray("\xed\xa0\x80") << 3; // not UTF-8: three bytes
         QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << 2;
         QTest::newRow("truncated") << QByteArray("x\xe6\x97") << 3;
         QTest::newRow("empty") << QByteArray() << 0;
@@ -221,7 +221,8 @@ private slots:
 
     void utf16MatchesQt() {
         // Valid text gives the same code units as Qt's own conversion.
-        const std::string text = "Z\xc3\xbc" "rich \xe6\x97\xa5 \xf0\x9f\x93\x81";
+        const std::string text = "Z\xc3\xbc"
+                                 "rich \xe6\x97\xa5 \xf0\x9f\x93\x81";
         const std::u16string units = MemoryBlock::UTF16Units(text);
         const QString qt = QString::fromUtf8(text.c_str());
         QCOMPARE(QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())), qt);
@@ -229,7 +230,8 @@ private slots:
 
     void loneSurrogateWithoutByteBecomesReplacement() {
         const std::u16string units = {u'a', char16_t(0xD800), u'b', char16_t(0xDC10)};
-        QCOMPARE(MemoryBlock::TextFromUTF16(units), std::string("a\xef\xbf\xbd" "b\xef\xbf\xbd"));
+        QCOMPARE(MemoryBlock::TextFromUTF16(units), std::string("a\xef\xbf\xbd"
+                                                                "b\xef\xbf\xbd"));
     }
 
     void utf16ValueBounds() {

@@ -18,7 +18,6 @@
 
 using fw::MimeTypeCache;
 
-
 namespace {
 
 // What the file type lookup did before any cache: the database asked directly.
@@ -44,7 +43,7 @@ std::string NameFromPattern(const QString& pattern, const std::string& stem) {
         } else if (p[i] == U'[') {
             size_t j = i + 1;
             if (j < p.size() && (p[j] == U'!' || p[j] == U'^')) {
-                out += 'q';  // most characters are not in a negated set
+                out += 'q'; // most characters are not in a negated set
                 while (j < p.size() && p[j] != U']') ++j;
                 i = j;
                 continue;
@@ -95,7 +94,7 @@ private slots:
 
     void answersLikeTheDatabase_data() {
         QTest::addColumn<std::string>("name");
-        QTest::addColumn<std::string>("expected");  // "?": whatever the database says
+        QTest::addColumn<std::string>("expected"); // "?": whatever the database says
         auto row = [](const char* tag, const std::string& name, const std::string& expected) {
             QTest::newRow(tag) << name << expected;
         };
@@ -140,7 +139,9 @@ private slots:
         row("invalid UTF-8 ending", "bad.tx\xFF", "?");
         row("Kelvin sign lowering to k", "x.\xE2\x84\xAAml", "?");
         row("dotted capital I", "\xC4\xB0NSTALL", "?");
-        row("Kelvin sign in a literal", "Ma\xE2\x84\xAA" "efile", "?");
+        row("Kelvin sign in a literal", "Ma\xE2\x84\xAA"
+                                        "efile",
+            "?");
         row("sigma before the ending", "\xCE\xA3.txt", "?");
         row("space in name", "report final 00012.txt", "text/plain");
         row("tab in name", "a\tb.xml", "application/xml");
@@ -155,8 +156,8 @@ private slots:
         const std::string truth = Database(name);
         if (expected != "?") QCOMPARE(truth, expected);
         QCOMPARE(MimeTypeCache::Lookup(name), truth);
-        QCOMPARE(MimeTypeCache::TypeForName(name), truth);  // may fill the cache
-        QCOMPARE(MimeTypeCache::TypeForName(name), truth);  // from the cache where the name has a key
+        QCOMPARE(MimeTypeCache::TypeForName(name), truth); // may fill the cache
+        QCOMPARE(MimeTypeCache::TypeForName(name), truth); // from the cache where the name has a key
     }
 
     void keysAreShortForOrdinaryNamesAndAbsentForRiskyOnes() {
@@ -164,7 +165,7 @@ private slots:
         QVERIFY(plain.has_value());
         QVERIFY(plain->size() < std::string("report 00012.txt").size());
         QCOMPARE(MimeTypeCache::KeyFor("photo 99.txt"), plain);
-        QCOMPARE(MimeTypeCache::KeyFor("\xC3\xA9t\xC3\xA9 00012.txt"), plain);  // non-ASCII before the ending
+        QCOMPARE(MimeTypeCache::KeyFor("\xC3\xA9t\xC3\xA9 00012.txt"), plain); // non-ASCII before the ending
         QVERIFY(MimeTypeCache::KeyFor("a.tar.gz") != MimeTypeCache::KeyFor("a.gz"));
         QVERIFY(MimeTypeCache::KeyFor(".gz") != MimeTypeCache::KeyFor("x.gz"));
         QVERIFY(!MimeTypeCache::KeyFor("Makefile").has_value());
@@ -182,7 +183,7 @@ private slots:
     void namesSharingAKeyShareTheAnswer() {
         const std::vector<std::string> names = NamesFromEveryPattern();
         QVERIFY(names.size() > 1000);
-        std::map<std::string, std::pair<std::string, std::string>> groups;  // key -> (first name, its answer)
+        std::map<std::string, std::pair<std::string, std::string>> groups; // key -> (first name, its answer)
         size_t keyed = 0;
         for (const std::string& name : names) {
             const std::string truth = Database(name);
@@ -198,7 +199,7 @@ private slots:
             }
             QCOMPARE(MimeTypeCache::TypeForName(name), truth);
         }
-        QVERIFY(keyed > names.size() / 2);  // the cache does serve most names
+        QVERIFY(keyed > names.size() / 2); // the cache does serve most names
         // Asked again in the other order, each answer comes from a cache entry another name filled.
         for (auto it = names.rbegin(); it != names.rend(); ++it) QCOMPARE(MimeTypeCache::TypeForName(*it), Database(*it));
     }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/TestMain.h"
 #include "platform/core/Runtime.h"
+#include "support/TestMain.h"
 
 namespace probes {
 
@@ -85,7 +85,7 @@ private slots:
         auto second = std::make_unique<AnonymousProbe>();
         auto third = std::make_unique<probes::Base>();
         fw::Runtime::ObjectIterator it = fw::Runtime::IterateObjects();
-        QVERIFY(it.CurrentClassName().empty());   // before the first step
+        QVERIFY(it.CurrentClassName().empty()); // before the first step
         // Step to the first probe.
         bool found = false;
         while (it.MoveNext()) {
@@ -95,9 +95,9 @@ private slots:
             }
         }
         QVERIFY(found);
-        first.reset();                               // the current object goes
+        first.reset(); // the current object goes
         QVERIFY(it.CurrentClassName().empty());
-        second.reset();                              // the next one goes before the walk reaches it
+        second.reset(); // the next one goes before the walk reaches it
         auto late = std::make_unique<probes::Holder<int>>();
         std::vector<std::string> rest;
         while (it.MoveNext()) rest.push_back(it.CurrentClassName());
@@ -111,7 +111,7 @@ private slots:
         QCOMPARE(fw::Runtime::ObjectCount(), before + 1);
         fw::Runtime::Untrack(&a);
         QCOMPARE(fw::Runtime::ObjectCount(), before);
-        fw::Runtime::Untrack(&a);   // a second untrack is harmless
+        fw::Runtime::Untrack(&a); // a second untrack is harmless
         QCOMPARE(fw::Runtime::ObjectCount(), before);
     }
 

@@ -9,10 +9,10 @@
 #include <set>
 #include <thread>
 
-#include "support/MacFixture.h"
-#include "support/TestMain.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/System.h"
+#include "support/MacFixture.h"
+#include "support/TestMain.h"
 
 using fw::System;
 
@@ -119,12 +119,12 @@ private slots:
             const fw::FolderItemRef volume = fw::Volume(i);
             QVERIFY(volume);
             QVERIFY(volume->Directory());
-            QCOMPARE(fw::MacDirID(volume), 1);  // a volume's root folder
+            QCOMPARE(fw::MacDirID(volume), 1); // a volume's root folder
             const int32_t vRefNum = fw::MacVRefNum(volume);
             QVERIFY(vRefNum < 0);
             QVERIFY2(numbers.insert(vRefNum).second, "two volumes share a reference number");
         }
-        QCOMPARE(fw::VolumeCount(), count);  // read again, same answer
+        QCOMPARE(fw::VolumeCount(), count); // read again, same answer
     }
 
     void macIdentifiers() {

@@ -32,7 +32,6 @@ using fw::FolderItem;
 using fw::TextInputStream;
 using fw::TextOutputStream;
 
-
 namespace {
 
 std::string ReadFile(const std::string& path) {
@@ -88,7 +87,7 @@ std::vector<std::string> TempFiles(const std::string& folder) {
 bool MakeSocket(const std::string& path) {
     const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
     if (fd < 0) return false;
-    sockaddr_un addr {};
+    sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     if (path.size() >= sizeof addr.sun_path) return false;
     std::memcpy(addr.sun_path, path.c_str(), path.size() + 1);
@@ -146,7 +145,7 @@ private slots:
         QCOMPARE(ReadFile(path), std::string("a\tb") + fw::EndOfLine + "second\r" + fw::EndOfLine);
         QCOMPARE(Entries(folder), std::vector<std::string>{"out.txt"});
         QCOMPARE(ModeOf(path), mode_t(0644));
-        QVERIFY(s->Close());  // a second Close repeats the answer
+        QVERIFY(s->Close()); // a second Close repeats the answer
         QVERIFY_THROWS_EXCEPTION(fw::IOException, s->Write("late"));
     }
 
@@ -172,7 +171,7 @@ private slots:
         {
             auto s = TextOutputStream::Create(path);
             QVERIFY(s);
-            s->Write(std::string(3 << 20, 'z'));  // more than one buffer, so bytes reached the temp file
+            s->Write(std::string(3 << 20, 'z')); // more than one buffer, so bytes reached the temp file
         }
         QCOMPARE(ReadFile(path), std::string("precious"));
         QCOMPARE(Entries(folder), std::vector<std::string>{"keep.txt"});
@@ -218,7 +217,7 @@ private slots:
                 }
                 answer = s->Close();
                 QCOMPARE(s->Failed(), fails);
-                QCOMPARE(s->Close(), answer);   // the answer again
+                QCOMPARE(s->Close(), answer); // the answer again
             }
         }
         setrlimit(RLIMIT_FSIZE, &saved);
@@ -245,14 +244,14 @@ private slots:
             s->WriteLine(std::string(3000, 'q'));
             if (s->Failed() && !failedAtOnce) {
                 failedAtOnce = true;
-                tempsAfterFailure = TempFiles(folder);   // before Close, while the stream still lives
+                tempsAfterFailure = TempFiles(folder); // before Close, while the stream still lives
             }
         }
         const bool closed = s->Close();
         const bool whole = TextOutputStream::WriteWholeFile(path, std::string(200000, 'w'));
         setrlimit(RLIMIT_FSIZE, &saved);
         QVERIFY(failedAtOnce);
-        QCOMPARE(tempsAfterFailure, std::vector<std::string>{});   // gone at the failure itself
+        QCOMPARE(tempsAfterFailure, std::vector<std::string>{}); // gone at the failure itself
         QVERIFY(!closed);
         QVERIFY(s->Failed());
         QCOMPARE(s->ErrorText(), std::string(strerror(EFBIG)));
@@ -344,9 +343,9 @@ private slots:
     }
 
     void readIntoGivesBytesExactlyPieceByPiece_data() {
-        QTest::addColumn<int>("reserve");      // room reserved beforehand: -1 none, else the file's size plus this
+        QTest::addColumn<int>("reserve"); // room reserved beforehand: -1 none, else the file's size plus this
         QTest::addColumn<int>("piece");
-        QTest::addColumn<bool>("lineFirst");   // a line read first leaves the rest of a buffer behind
+        QTest::addColumn<bool>("lineFirst"); // a line read first leaves the rest of a buffer behind
         QTest::newRow("room for the whole file") << 0 << 4096 << false;
         QTest::newRow("room for the whole file, a line first") << 0 << 4096 << true;
         QTest::newRow("no room reserved") << -1 << 10000 << false;
@@ -448,8 +447,8 @@ private slots:
     // no temporary file is left anywhere.
     void writeThroughLinks_data() {
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<std::string>("linkText");   // "" when the path is no link
-        QTest::addColumn<std::string>("written");    // the file that gets the text, relative to the case
+        QTest::addColumn<std::string>("linkText"); // "" when the path is no link
+        QTest::addColumn<std::string>("written");  // the file that gets the text, relative to the case
         QTest::newRow("missing") << "missing" << std::string() << std::string("here/doc");
         QTest::newRow("regular file") << "regular" << std::string() << std::string("here/doc");
         QTest::newRow("link to a file") << "link" << std::string("target") << std::string("here/target");

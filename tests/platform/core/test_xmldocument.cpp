@@ -15,7 +15,6 @@ using fw::XmlDocument;
 using fw::XmlDocumentRef;
 using fw::XmlNodeRef;
 
-
 namespace {
 
 // <root><value>text</value></root>, written and read back in a new document.
@@ -221,7 +220,7 @@ private slots:
         XmlNodeRef loose = doc->CreateElement("loose");
         QVERIFY(loose->Parent().IsNil());
         QCOMPARE(root->ChildCount(), 0);
-        QCOMPARE(doc->ChildCount(), 1);  // unplaced nodes are nobody's children
+        QCOMPARE(doc->ChildCount(), 1); // unplaced nodes are nobody's children
         XmlNodeRef x = root->AppendChild(doc->CreateElement("x"));
         x->AppendChild(doc->CreateTextNode("kept"));
         root->RemoveChild(x);
@@ -256,7 +255,7 @@ private slots:
         XmlNodeRef old = doc->DocumentElement()->FirstChild();
         QVERIFY(old->OwnerDocument() == doc);
         doc->LoadXml("<new><b>second</b></new>");
-        QCOMPARE(old->FirstChild()->Value(), std::string("first"));  // old tree still valid
+        QCOMPARE(old->FirstChild()->Value(), std::string("first")); // old tree still valid
         QCOMPARE(doc->DocumentElement()->Name(), std::string("new"));
         QVERIFY(doc->DocumentElement()->OwnerDocument() == doc);
         QVERIFY_THROWS_EXCEPTION(fw::XmlException, doc->DocumentElement()->AppendChild(old));
@@ -266,7 +265,7 @@ private slots:
         auto doc = fw::New<XmlDocument>("<r><![CDATA[<raw>]]><!--note--></r>");
         XmlNodeRef r = doc->DocumentElement();
         QCOMPARE(r->Value(), std::string());
-        QCOMPARE(r->ChildCount(), 1);  // comments are not kept
+        QCOMPARE(r->ChildCount(), 1); // comments are not kept
         QVERIFY(r->Child(0)->Type() == fw::XmlNodeType::CData);
         QCOMPARE(r->Child(0)->Value(), std::string("<raw>"));
         QVERIFY(doc->Type() == fw::XmlNodeType::Document);

@@ -6,13 +6,13 @@
 
 #include <unistd.h>
 
-#include "support/TestMain.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/DialogTestHook.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/PushButton.h"
 #include "platform/gui/Window.h"
+#include "support/TestMain.h"
 
 using namespace fw;
 
@@ -20,7 +20,7 @@ namespace {
 
 int g_processEnd = 0;
 int g_processEndCalls = 0;
-std::string g_linkedFolder;  // the real folder behind the link given as the third document
+std::string g_linkedFolder; // the real folder behind the link given as the third document
 
 class RecordingApp : public Application {
 public:
@@ -106,7 +106,7 @@ private slots:
         App()->handles = true;
         QTest::mouseClick(w->Control("Box")->widget(), Qt::LeftButton, {}, QPoint(6, 10));
         QCOMPARE(App()->errors, std::vector<std::string>{"NilObjectException"});
-        QCOMPARE(g_processEndCalls, 0);   // handled: the program goes on
+        QCOMPARE(g_processEndCalls, 0); // handled: the program goes on
         // A click whose handler sets a value: the inner handler's exception leaves the outer handler
         // (the code after the setter does not run) and reaches the application once.
         App()->errors.clear();
@@ -122,7 +122,7 @@ private slots:
         QTest::mouseClick(w->Control("Box")->widget(), Qt::LeftButton, {}, QPoint(6, 10));
         QCOMPARE(App()->errors, std::vector<std::string>{"NilObjectException"});
         QCOMPARE(g_processEndCalls, 1);
-        QCOMPARE(g_processEnd, 1);   // a non-zero status
+        QCOMPARE(g_processEnd, 1); // a non-zero status
         QCOMPARE(DialogTestHook::Count(DialogTestHook::Kind::MsgBox), 1);
         QVERIFY(DialogTestHook::Record().back().message.find("NilObjectException") != std::string::npos);
         w->Close();

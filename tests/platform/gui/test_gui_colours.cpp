@@ -17,7 +17,6 @@
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/ClickableText.h"
 #include "platform/gui/GroupBox.h"
-#include "support/GuiTestMain.h"
 #include "platform/gui/PopupMenu.h"
 #include "platform/gui/PushButton.h"
 #include "platform/gui/RadioButton.h"
@@ -26,6 +25,7 @@
 #include "platform/gui/TextArea.h"
 #include "platform/gui/TextField.h"
 #include "platform/gui/Window.h"
+#include "support/GuiTestMain.h"
 
 using namespace fw;
 
@@ -168,12 +168,12 @@ private slots:
         QTest::addColumn<QString>("control");
         QTest::addColumn<bool>("dark");
         QTest::addColumn<bool>("enabled");
-        QTest::addColumn<int>("role");    // the palette role expected; -1: the colour below
+        QTest::addColumn<int>("role"); // the palette role expected; -1: the colour below
         QTest::addColumn<QColor>("colour");
         const struct {
             const char* control;
             QPalette::ColorRole role;
-        // clang-format off
+            // clang-format off
         } kinds[] = {
             {"Label", QPalette::WindowText}, {"Styled", QPalette::WindowText}, {"Link", QPalette::Link},
             {"Field", QPalette::Text},       {"Area", QPalette::Text},         {"Check", QPalette::WindowText},

@@ -8,8 +8,8 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
-#include <QMainWindow>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -20,11 +20,11 @@
 #include <QUrl>
 #include <QtTest>
 
-#include "support/GuiTestWindows.h"
 #include "platform/core/FileType.h"
 #include "platform/gui/Application.h"
-#include "support/GuiTestMain.h"
 #include "platform/gui/ReadOnlyTextView.h"
+#include "support/GuiTestMain.h"
+#include "support/GuiTestWindows.h"
 
 using namespace fw;
 
@@ -72,7 +72,7 @@ private slots:
         QVERIFY(w->Control<CheckBox>("Check")->Value());
         QVERIFY(w->Control<RadioButton>("RadioA")->Value());
         QCOMPARE(w->Control<TextField>("Field")->Text(), std::string("-1"));
-        QCOMPARE(w->Control<PopupMenu>("Popup")->ListIndex(), -1);   // rows added, nothing selected
+        QCOMPARE(w->Control<PopupMenu>("Popup")->ListIndex(), -1); // rows added, nothing selected
         QCOMPARE(w->Title(), std::string("Designed"));
         QCOMPARE(w->Width(), 640);
         QCOMPARE(w->Height(), 500);
@@ -89,7 +89,7 @@ private slots:
             QCOMPARE(c->Window().get(), w.get());
         }
         QVERIFY_THROWS_EXCEPTION(NilObjectException, w->Control("NoSuchControl"));
-        QVERIFY_THROWS_EXCEPTION(NilObjectException, w->Control<CheckBox>("Field"));   // another kind
+        QVERIFY_THROWS_EXCEPTION(NilObjectException, w->Control<CheckBox>("Field")); // another kind
         w->Close();
     }
 
@@ -100,7 +100,7 @@ private slots:
         w->log.clear();
         check->setValue(false);
         QCOMPARE(w->log, std::vector<std::string>{"Check.Action"});
-        check->setValue(false);   // no change, no event
+        check->setValue(false); // no change, no event
         QCOMPARE(w->log.size(), size_t(1));
         w->Control<TabPanel>("TabPanel1")->setValue(1);
         QTest::mouseClick(check->widget(), Qt::LeftButton, {}, QPoint(6, 10));
@@ -120,9 +120,9 @@ private slots:
         QVERIFY(!a->Value());
         QVERIFY(b->Value());
         QVERIFY(!c->Value());
-        QCOMPARE(CountOf(w->log, "RadioA.Action"), 1);   // went off
-        QCOMPARE(CountOf(w->log, "RadioB.Action"), 1);   // went on
-        QCOMPARE(CountOf(w->log, "RadioC.Action"), 0);   // unchanged
+        QCOMPARE(CountOf(w->log, "RadioA.Action"), 1); // went off
+        QCOMPARE(CountOf(w->log, "RadioB.Action"), 1); // went on
+        QCOMPARE(CountOf(w->log, "RadioC.Action"), 0); // unchanged
 
         // The one that is on can be switched off by code: none is on then.
         b->setValue(false);
@@ -133,7 +133,7 @@ private slots:
         w->Control<TabPanel>("TabPanel1")->setValue(1);
         c->setValue(true);
         w->log.clear();
-        QTest::mouseClick(c->widget(), Qt::LeftButton, {}, QPoint(6, 10));   // on the indicator
+        QTest::mouseClick(c->widget(), Qt::LeftButton, {}, QPoint(6, 10)); // on the indicator
         QVERIFY(c->Value());
         QVERIFY(w->log.empty());
         QTest::mouseClick(a->widget(), Qt::LeftButton, {}, QPoint(6, 10));
@@ -177,14 +177,14 @@ private slots:
         QCOMPARE(popup->ListCount(), 3);
         QCOMPARE(popup->List(2), std::string("SQL"));
         w->log.clear();
-        combo->setCurrentIndex(1);   // as the user's choice arrives from the widget
+        combo->setCurrentIndex(1); // as the user's choice arrives from the widget
         QCOMPARE(popup->ListIndex(), 1);
         QCOMPARE(popup->Text(), std::string("Long"));
         QCOMPARE(CountOf(w->log, "Popup.Change"), 1);
-        popup->AddRow("Extra");      // adding rows never moves the selection
+        popup->AddRow("Extra"); // adding rows never moves the selection
         QCOMPARE(popup->ListIndex(), 1);
         QCOMPARE(CountOf(w->log, "Popup.Change"), 1);
-        popup->RemoveRow(0);         // the selected row moves up with its text
+        popup->RemoveRow(0); // the selected row moves up with its text
         QCOMPARE(popup->ListIndex(), 0);
         QCOMPARE(popup->Text(), std::string("Long"));
         QCOMPARE(CountOf(w->log, "Popup.Change"), 1);
@@ -214,7 +214,7 @@ private slots:
         field->SetFocus();
         QTest::keyClicks(field->widget(), "12");
         QCOMPARE(field->Text(), std::string("12"));
-        QVERIFY(CountOf(w->log, "Field.TextChange") >= 4);   // cleared, then one per key
+        QVERIFY(CountOf(w->log, "Field.TextChange") >= 4); // cleared, then one per key
         w->Close();
     }
 
@@ -280,7 +280,8 @@ private slots:
         auto area = w->Control<TextArea>("Log");
         // Qt's text widgets turn U+00A0 into a space and CR into a line break; the program's copy
         // does not change.
-        const std::string text = "A\xC2\xA0" "B\rC\r\nD\n";
+        const std::string text = "A\xC2\xA0"
+                                 "B\rC\r\nD\n";
         area->setText(text);
         QCOMPARE(area->Text(), text);
         std::string expected = text;
@@ -309,7 +310,7 @@ private slots:
         edit->moveCursor(QTextCursor::End);
         area->SetFocus();
         QTest::keyClicks(edit, "z");
-        QCOMPARE(area->Text(), std::string("x\xC2\xA0yz"));   // the non-breaking space survives an edit
+        QCOMPARE(area->Text(), std::string("x\xC2\xA0yz")); // the non-breaking space survives an edit
         w->Close();
     }
 
@@ -319,14 +320,15 @@ private slots:
         w->Control<TabPanel>("TabPanel1")->setValue(2);
         auto area = w->Control<TextArea>("Log");
         auto* edit = static_cast<QPlainTextEdit*>(area->widget());
-        const std::string text = "A\xC2\xA0" "B\rC\r\nD\n";
+        const std::string text = "A\xC2\xA0"
+                                 "B\rC\r\nD\n";
         area->setText(text);
         area->setScrollBars(3);
         area->setReadOnly(true);
         auto* view = area->widget()->findChild<ReadOnlyTextView*>();
         QVERIFY(view);
         QVERIFY(view->isVisible());
-        QVERIFY(edit->document()->isEmpty());   // the text is held once, in the layer's exact copy
+        QVERIFY(edit->document()->isEmpty()); // the text is held once, in the layer's exact copy
         QCOMPARE(area->Text(), text);
         QCOMPARE(area->DisplayedText(), std::string("A B\nC\nD\n"));
         QCOMPARE(view->lineCount(), 4);
@@ -345,7 +347,8 @@ private slots:
         edit->moveCursor(QTextCursor::End);
         area->SetFocus();
         QTest::keyClicks(edit, "z");
-        QCOMPARE(area->Text(), std::string("A\xC2\xA0" "B\nC\nD\nEz"));   // what the user edited
+        QCOMPARE(area->Text(), std::string("A\xC2\xA0"
+                                           "B\nC\nD\nEz")); // what the user edited
         // A read-only area that wraps its lines keeps the text widget.
         area->setScrollBars(1);
         area->setReadOnly(true);
@@ -364,12 +367,12 @@ private slots:
         QCOMPARE(qlabel->textFormat(), Qt::PlainText);
         const std::string path = "/home/user/a_very_long_folder_name_without_any_spaces_in_it/and_another_one/";
         label->setText(path);
-        QCOMPARE(label->Text(), path);                               // exact for the program
+        QCOMPARE(label->Text(), path); // exact for the program
         QVERIFY(qlabel->wordWrap());
-        QVERIFY(label->DisplayedText() != path);                    // break opportunities for wrapping
+        QVERIFY(label->DisplayedText() != path); // break opportunities for wrapping
         QString shown = qlabel->text();
         shown.remove(QChar(0x200B));
-        QCOMPARE(shown, QString::fromStdString(path));               // and nothing else
+        QCOMPARE(shown, QString::fromStdString(path)); // and nothing else
         w->Close();
     }
 
@@ -395,12 +398,12 @@ private slots:
     void containerCoordinatesAreWindowCoordinates() {
         auto w = Window::Make<LogWindow>();
         w->Show();
-        auto select = w->Control<PushButton>("Select");   // in a group box on page 1
+        auto select = w->Control<PushButton>("Select"); // in a group box on page 1
         QCOMPARE(select->Left(), 26);
         QCOMPARE(select->Top(), 99);
         const QPoint inContent = select->widget()->mapTo(w->contentWidget(), QPoint(0, 0));
         QCOMPARE(inContent, QPoint(26, 99));
-        auto check = w->Control<CheckBox>("Check");       // on page 2 of the tab panel
+        auto check = w->Control<CheckBox>("Check"); // on page 2 of the tab panel
         w->Control<TabPanel>("TabPanel1")->setValue(1);
         QCOMPARE(check->widget()->mapTo(w->contentWidget(), QPoint(0, 0)), QPoint(320, 315));
         select->setLeft(40);
@@ -420,7 +423,7 @@ private slots:
         tabs->setValue(1);
         QVERIFY(!w->Control("Select")->widget()->isVisible());
         QVERIFY(w->Control("Check")->widget()->isVisible());
-        tabs->tabBar()->setCurrentIndex(2);   // the user picks a tab
+        tabs->tabBar()->setCurrentIndex(2); // the user picks a tab
         QCOMPARE(tabs->Value(), 2);
         QVERIFY(w->Control("Log")->widget()->isVisible());
         QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, tabs->setValue(3));
@@ -454,7 +457,7 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, bar->Item(5));
         w->log.clear();
         QTest::mouseClick(bar->itemWidget(0), Qt::LeftButton);
-        QTest::mouseClick(bar->itemWidget(2), Qt::LeftButton);   // disabled: nothing
+        QTest::mouseClick(bar->itemWidget(2), Qt::LeftButton); // disabled: nothing
         bar->Item(2)->setEnabled(true);
         QTest::mouseClick(bar->itemWidget(2), Qt::LeftButton);
         const std::vector<std::string> expected = {"Toolbar.Action:ToolStart", "Toolbar.Action:ToolStop"};

@@ -10,10 +10,10 @@
 #include "platform/gui/Desktop.h"
 #include "platform/gui/DialogTestHook.h"
 #include "platform/gui/FileDialogs.h"
-#include "support/GuiTestMain.h"
 #include "platform/gui/MessageDialog.h"
 #include "platform/gui/Screen.h"
 #include "platform/gui/Window.h"
+#include "support/GuiTestMain.h"
 
 using namespace fw;
 using Hook = DialogTestHook;
@@ -51,7 +51,7 @@ private slots:
     void init() { Hook::Install(); }
 
     void messageDialogAnswers_data() {
-        QTest::addColumn<int>("answer");   // -1: none queued
+        QTest::addColumn<int>("answer"); // -1: none queued
         QTest::addColumn<QString>("pressed");
         QTest::newRow("action") << int(Hook::ActionButton) << "Save";
         QTest::newRow("alternate") << int(Hook::AlternateButton) << "Don't Save";
@@ -85,7 +85,7 @@ private slots:
         MessageDialog d;
         d.Message = "Hello";
         auto b = d.ShowModal();
-        QVERIFY(b == d.ActionButton);   // no cancel button: a cancelled dialog reads as its only button
+        QVERIFY(b == d.ActionButton); // no cancel button: a cancelled dialog reads as its only button
         QCOMPARE(Hook::Record().back().buttons, std::vector<std::string>{"OK"});
         QCOMPARE(Hook::Record().back().windowTitle, std::string());
     }
@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(Hook::Count(Hook::Kind::MsgBox), 1);
         QCOMPARE(Hook::Record().back().message,
                  std::string("Please make sure that both a start location and a save location have been selected."));
-        QCOMPARE(Hook::QueuedAnswers(), 1);   // still there for the next dialog
+        QCOMPARE(Hook::QueuedAnswers(), 1); // still there for the next dialog
     }
 
     void fileDialogs() {
@@ -121,13 +121,13 @@ private slots:
 
         Hook::AnswerCancel();
         QVERIFY(!SelectFolder());
-        QVERIFY(!SelectFolder());   // nothing queued: cancelled, never blocks
+        QVERIFY(!SelectFolder()); // nothing queued: cancelled, never blocks
 
         Hook::AnswerPath(target + "/Photos_Catalog_2010_3_7.txt");
         auto save = GetSaveFolderItem("application/text", "Photos_Catalog_2010_3_7.txt");
         QVERIFY(save);
         QCOMPARE(save->Name(), std::string("Photos_Catalog_2010_3_7.txt"));
-        QVERIFY(!save->Exists());   // the dialog does not create the file
+        QVERIFY(!save->Exists()); // the dialog does not create the file
         QCOMPARE(save->Parent()->Name(), std::string("Target"));
         const auto& shownSave = Hook::Record().back();
         QCOMPARE(shownSave.kind, Hook::Kind::SaveFile);

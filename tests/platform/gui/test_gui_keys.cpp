@@ -7,12 +7,12 @@
 
 #include "platform/gui/Application.h"
 #include "platform/gui/CheckBox.h"
-#include "support/GuiTestMain.h"
 #include "platform/gui/Keyboard.h"
 #include "platform/gui/PopupMenu.h"
 #include "platform/gui/TextArea.h"
 #include "platform/gui/TextField.h"
 #include "platform/gui/Window.h"
+#include "support/GuiTestMain.h"
 
 using namespace fw;
 
@@ -114,7 +114,7 @@ private slots:
         QTest::keyClicks(field->widget(), "hI");
         QCOMPARE(field->Text(), std::string("hI"));
         const std::vector<std::string> seen = {"h", "I"};
-        QCOMPARE(w->fieldKeys, seen);   // the handler saw each key before the field applied it
+        QCOMPARE(w->fieldKeys, seen); // the handler saw each key before the field applied it
         w->Close();
     }
 

@@ -6,13 +6,13 @@
 
 #include <memory>
 
-#include "support/GuiTestMain.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/DialogTestHook.h"
 #include "platform/gui/Keyboard.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/TextField.h"
 #include "platform/gui/Window.h"
+#include "support/GuiTestMain.h"
 
 using namespace fw;
 
@@ -72,10 +72,10 @@ private slots:
         auto field = w->Control<TextField>("Field");
         field->SetFocus();
         QTest::keyClicks(field->widget(), "axb");
-        QCOMPARE(field->Text(), std::string("ab"));   // "x" consumed by KeyDown
+        QCOMPARE(field->Text(), std::string("ab")); // "x" consumed by KeyDown
         QCOMPARE(w->fieldKeys, (std::vector<std::string>{"a", "x", "b"}));
         QTest::keyClick(field->widget(), Qt::Key_Escape);
-        QCOMPARE(w->fieldKeys.size(), size_t(4));                  // asked once, not once per widget up
+        QCOMPARE(w->fieldKeys.size(), size_t(4)); // asked once, not once per widget up
         QCOMPARE(w->windowKeys, std::vector<std::string>{"\x1b"});
         QTest::keyClick(field->widget(), Qt::Key_Enter, Qt::KeypadModifier);
         QVERIFY(w->enterDown);

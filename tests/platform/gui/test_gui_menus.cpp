@@ -9,12 +9,12 @@
 #include <QtTest>
 
 #include "platform/gui/Application.h"
-#include "support/GuiTestMain.h"
 #include "platform/gui/MenuBar.h"
 #include "platform/gui/MenuItem.h"
+#include "platform/gui/MenuView.h"
 #include "platform/gui/TextField.h"
 #include "platform/gui/Window.h"
-#include "platform/gui/MenuView.h"
+#include "support/GuiTestMain.h"
 
 using namespace fw;
 
@@ -24,7 +24,7 @@ class MenuApp : public Application {
 public:
     using Application::Application;
     int enablePasses = 0;
-    std::vector<std::string> order;   // who enabled, in order
+    std::vector<std::string> order; // who enabled, in order
     void Event_EnableMenuItems() override {
         ++enablePasses;
         order.push_back("app");
@@ -198,9 +198,9 @@ private slots:
         auto bar = App()->MenuBar();
         // Auto-enabled: the handled ones and the titles; not the ones nothing handles.
         QVERIFY(bar->FindItem("FileMenu")->Enabled());
-        QVERIFY(bar->FindItem("FileSaveCatalogerSettings")->Enabled());   // the window handles it
+        QVERIFY(bar->FindItem("FileSaveCatalogerSettings")->Enabled());    // the window handles it
         QVERIFY(!bar->FindItem("FileSaveCatalogerSettingsAs")->Enabled()); // nobody does
-        QVERIFY(bar->FindItem("MacMenuBarQuit")->Enabled());              // its own action
+        QVERIFY(bar->FindItem("MacMenuBarQuit")->Enabled());               // its own action
         // AutoEnable off: only what the handlers enable.
         QVERIFY(!bar->FindItem("FileSaveStatusLog")->Enabled());
         App()->appEnablesStatusLog = true;
@@ -326,7 +326,7 @@ private slots:
             QCOMPARE(a->iconText(), shown);
             QCOMPARE(!QKeySequence::mnemonic(a->text()).isEmpty(), accessKey);
         }
-        QCOMPARE(entry->Text(), text.toStdString());   // the item's own text is as given
+        QCOMPARE(entry->Text(), text.toStdString()); // the item's own text is as given
         help->Remove(entry);
         help->Remove(sub);
         w->Close();
@@ -337,7 +337,7 @@ private slots:
         w->Show();
         QTRY_VERIFY(!w->widget()->menuBar()->actions().isEmpty());
         QMenu* catalog = w->widget()->menuBar()->actions().at(2)->menu();
-        emit catalog->aboutToShow();   // runs the enabling pass and fills the menu
+        emit catalog->aboutToShow(); // runs the enabling pass and fills the menu
         QAction* run = catalog->findChild<QAction*>("CatalogCatalogFolder");
         QVERIFY(run);
         QVERIFY(run->isEnabled());

@@ -5,9 +5,9 @@
 #include <QtTest>
 
 #include "platform/gui/Graphics.h"
-#include "support/GuiTestMain.h"
 #include "platform/gui/Picture.h"
 #include "platform/gui/ToolButton.h"
+#include "support/GuiTestMain.h"
 
 using namespace fw;
 
@@ -38,7 +38,7 @@ private slots:
         bad.write("not an image");
         bad.close();
         QVERIFY(!Picture::FromFile((dir.path() + "/bad.png").toStdString()));
-        QVERIFY(!Picture::Open(FolderItem::FromPath(dir.path().toStdString())));   // a folder
+        QVERIFY(!Picture::Open(FolderItem::FromPath(dir.path().toStdString()))); // a folder
     }
 
     void maskMakesTransparent() {
@@ -48,9 +48,9 @@ private slots:
         g->FillRect(0, 0, 4, 4);
         QVERIFY(!pic->HasMask());
         QCOMPARE(pic->PixelARGB(1, 1), 0xffff0000u);
-        auto mask = pic->Mask();           // made on request: all opaque
+        auto mask = pic->Mask(); // made on request: all opaque
         QVERIFY(mask);
-        QCOMPARE(pic->Mask().get(), mask.get());   // the same object every time
+        QCOMPARE(pic->Mask().get(), mask.get()); // the same object every time
         QCOMPARE(Alpha(pic->PixelARGB(1, 1)), 255u);
         const uint64_t before = pic->Revision();
         // Draw a white picture into the top-left quarter of the mask: transparent there.
@@ -73,7 +73,7 @@ private slots:
         fg->setForeColor(0x0000ff);
         fg->FillRect(0, 0, 4, 4);
         auto mask = front->Mask();
-        mask->Graphics()->ClearRect(0, 0, 2, 4);   // left half transparent
+        mask->Graphics()->ClearRect(0, 0, 2, 4); // left half transparent
         back->Graphics()->DrawPicture(front, 0, 0);
         QCOMPARE(Rgb(back->PixelARGB(0, 0)), 0x00ff00u);
         QCOMPARE(Rgb(back->PixelARGB(3, 0)), 0x0000ffu);

@@ -10,10 +10,10 @@
 #include "platform/gui/Application.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/DialogTestHook.h"
-#include "support/GuiTestMain.h"
 #include "platform/gui/MessageDialog.h"
 #include "platform/gui/Thread.h"
 #include "platform/gui/Window.h"
+#include "support/GuiTestMain.h"
 
 using namespace fw;
 
@@ -122,7 +122,8 @@ public:
         d.CancelButton->Visible = true;
         asked = true;
         auto pressed = co_await d.ShowModalWithinAsync(window_);
-        answer = pressed == d.ActionButton ? "Stop" : pressed == d.CancelButton ? "Continue" : "other";
+        answer = pressed == d.ActionButton ? "Stop" : pressed == d.CancelButton ? "Continue"
+                                                                                : "other";
     }
 
 private:
@@ -176,7 +177,7 @@ class TestGuiThread : public QObject {
 
 private slots:
     void init() {
-        Thread::SetTimeSlice(0, 1);   // every Yield gives way, so turns are visible
+        Thread::SetTimeSlice(0, 1); // every Yield gives way, so turns are visible
         App()->errors.clear();
         DialogTestHook::Install();
     }
@@ -186,7 +187,7 @@ private slots:
         std::vector<std::string> log;
         auto t = std::make_shared<Stepper>(&log, "a", 3);
         t->Run();
-        QCOMPARE(log, std::vector<std::string>{"a"});   // Run returned at the first yield
+        QCOMPARE(log, std::vector<std::string>{"a"}); // Run returned at the first yield
         QVERIFY(t->Running());
         QVERIFY(WaitForThread(t));
         QVERIFY(t->Finished());
@@ -194,11 +195,11 @@ private slots:
     }
 
     void yieldDoesNotYieldWithinTheSlice() {
-        Thread::SetTimeSlice(60 * 1000 * 1000, 64);   // a minute: nothing yields
+        Thread::SetTimeSlice(60 * 1000 * 1000, 64); // a minute: nothing yields
         std::vector<std::string> log;
         auto t = std::make_shared<Stepper>(&log, "a", 1000);
         t->Run();
-        QVERIFY(t->Finished());   // all of it ran inside Run
+        QVERIFY(t->Finished()); // all of it ran inside Run
         QCOMPARE(log.size(), size_t(1000));
     }
 
@@ -224,7 +225,7 @@ private slots:
         }
         QVERIFY(!weak.expired());
         QTRY_COMPARE(log.size(), size_t(5));
-        QTRY_VERIFY(weak.expired());   // let go once finished
+        QTRY_VERIFY(weak.expired()); // let go once finished
     }
 
     void unfinishedThreadsAreReleasedWhenTheLoopEnds() {
@@ -242,7 +243,7 @@ private slots:
         Thread::ReleaseAll();
         QVERIFY(weak.expired());
         const size_t steps = log.size();
-        QTest::qWait(20);   // a resumption already posted finds nothing to resume
+        QTest::qWait(20); // a resumption already posted finds nothing to resume
         QCOMPARE(log.size(), steps);
     }
 
@@ -257,7 +258,7 @@ private slots:
         QCOMPARE(w->asked, 0);
         QTRY_COMPARE(w->asked, 1);
         QVERIFY(!w->askedInsideThread);
-        QVERIFY(!App()->Quitting());   // the window refused
+        QVERIFY(!App()->Quitting()); // the window refused
         w->Close();
     }
 
@@ -290,7 +291,7 @@ private slots:
         auto t = std::make_shared<Asker>(w);
         t->Run();
         QVERIFY(t->asked);
-        QCOMPARE(DialogTestHook::Pending(), 1);   // the sheet is open
+        QCOMPARE(DialogTestHook::Pending(), 1); // the sheet is open
         QCOMPARE(t->State(), Thread::States::Waiting);
         // Meanwhile the event loop runs and the window's controls work.
         QTest::qWait(20);
@@ -302,7 +303,7 @@ private slots:
         QCOMPARE(shown.buttons, (std::vector<std::string>{"Stop", "Continue"}));
         QVERIFY(shown.async);
         DialogTestHook::AnswerButton(DialogTestHook::CancelButton);
-        QCOMPARE(t->answer, std::string("none"));   // resumes from the event loop, not inside the answer
+        QCOMPARE(t->answer, std::string("none")); // resumes from the event loop, not inside the answer
         QVERIFY(WaitForThread(t));
         QCOMPARE(t->answer, std::string("Continue"));
         w->Close();

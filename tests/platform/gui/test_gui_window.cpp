@@ -7,9 +7,9 @@
 
 #include "platform/gui/Application.h"
 #include "platform/gui/CheckBox.h"
-#include "support/GuiTestMain.h"
 #include "platform/gui/TextArea.h"
 #include "platform/gui/Window.h"
+#include "support/GuiTestMain.h"
 
 using namespace fw;
 
@@ -119,7 +119,7 @@ private slots:
         const std::vector<std::string> steps = {"Layout", "CreateControls", "AddMenuHandlers", "Box.Open", "Text.Open",
                                                 "Open"};
         QCOMPARE(w->steps, steps);
-        QVERIFY(w->Visible());   // designed visible: shown after it was built
+        QVERIFY(w->Visible()); // designed visible: shown after it was built
         QCOMPARE(w->ControlCount(), 2);
         QCOMPARE(w->ControlAt(0)->Name(), std::string("Box"));
     }
@@ -129,7 +129,7 @@ private slots:
         auto b = Window::Make<PlainWindow>("b");
         auto c = Window::Make<PlainWindow>("c");
         QCOMPARE(Order(), (std::vector<Window*>{c.get(), b.get(), a.get()}));
-        a->Show();   // brought to the front
+        a->Show(); // brought to the front
         QCOMPARE(Order(), (std::vector<Window*>{a.get(), c.get(), b.get()}));
         // Activation by the window system moves a window to the front too.
         QEvent activate(QEvent::ActivationChange);
@@ -140,7 +140,7 @@ private slots:
         QCOMPARE(App()->WindowCount(), 2);
         QVERIFY(!App()->IsListed(c.get()));
         QVERIFY_THROWS_EXCEPTION(OutOfBoundsException, App()->Window(2));
-        c->Show();   // a closed window shown again is listed again, in front
+        c->Show(); // a closed window shown again is listed again, in front
         QCOMPARE(App()->Window(0).get(), static_cast<Window*>(c.get()));
     }
 
@@ -185,7 +185,7 @@ private slots:
         auto b = Window::Make<PlainWindow>("b");
         b->refuseClose = true;
         QVERIFY(!App()->Quit());
-        QCOMPARE(b->cancelCloseArgs, std::vector<bool>{true});   // asked as part of a quit
+        QCOMPARE(b->cancelCloseArgs, std::vector<bool>{true}); // asked as part of a quit
         QCOMPARE(App()->WindowCount(), 2);
         b->refuseClose = false;
         App()->refuseQuit = true;
@@ -212,13 +212,13 @@ private slots:
         QCOMPARE(w->Control<TextArea>("Text")->Text(), std::string("still here"));
         w->setTitle("Closed");
         QCOMPARE(w->Title(), std::string("Closed"));
-        QVERIFY(w->Close());   // closing again does nothing
+        QVERIFY(w->Close()); // closing again does nothing
         // A control outliving its window is safe too.
         std::weak_ptr<Window> weak = w.shared();
         w.reset();
         QVERIFY(weak.expired());
-        QTest::qWait(0);   // the Qt window is deleted by now
-        box->setValue(false);   // raises nothing: its handlers belonged to the window
+        QTest::qWait(0);      // the Qt window is deleted by now
+        box->setValue(false); // raises nothing: its handlers belonged to the window
         QVERIFY(!box->Value());
         QVERIFY(!box->Window());
         box->setVisible(true);

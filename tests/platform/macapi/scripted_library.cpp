@@ -13,8 +13,8 @@ namespace {
 
 struct Script {
     int16_t volumeStatus = 0;
-    int16_t volumeRefNum = -7;  // the volume of every item
-    int32_t failAtChild = -1;   // 0-based FSMakeFSRefUnicode call that fails; -1: none
+    int16_t volumeRefNum = -7; // the volume of every item
+    int32_t failAtChild = -1;  // 0-based FSMakeFSRefUnicode call that fails; -1: none
     int16_t childStatus = 0;
     int32_t infoStatus = 0;
     uint32_t flags = 0;

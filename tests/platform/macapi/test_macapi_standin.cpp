@@ -9,10 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "support/MacFixture.h"
-#include "support/TestMain.h"
 #include "platform/core/MemoryBlock.h"
 #include "platform/core/System.h"
+#include "support/MacFixture.h"
+#include "support/TestMain.h"
 
 using namespace macfixture;
 using fw::MemoryBlock;
@@ -60,7 +60,7 @@ Info catalogInfo(const MemoryBlock& ref) {
 
 int32_t pathRef(const std::string& path, MemoryBlock& ref, bool follow = false) {
     return fn<FSPathMakeRefWithOptionsProc>("FSPathMakeRefWithOptions")(reinterpret_cast<const uint8_t*>(path.c_str()),
-                                                                         follow ? 0 : 1, ref.Address(), nullptr);
+                                                                        follow ? 0 : 1, ref.Address(), nullptr);
 }
 
 int16_t childRef(const MemoryBlock& parent, const std::string& name, MemoryBlock& ref) {
@@ -119,10 +119,10 @@ private slots:
         QCOMPARE(g.parentDirID, f.nodeID);
         QCOMPARE(file.parentDirID, f.nodeID);
         QVERIFY(g.nodeID != f.nodeID);
-        QCOMPARE(file.nodeID, 0u);  // only folders have directory IDs here
+        QCOMPARE(file.nodeID, 0u); // only folders have directory IDs here
         QCOMPARE(f.nodeFlags & 0x10, 0x10);
         QCOMPARE(file.nodeFlags & 0x10, 0);
-        QCOMPARE(catalogInfo(ref("f")).nodeID, f.nodeID);  // stable
+        QCOMPARE(catalogInfo(ref("f")).nodeID, f.nodeID); // stable
         // The root folder of a volume has the parent ID 1.
         MemoryBlock top(80);
         QCOMPARE(pathRef("/", top), 0);
@@ -146,7 +146,7 @@ private slots:
         MemoryBlock made(80);
         QCOMPARE(int(childRef(ref("f"), name.toStdString(), made)), status);
         if (status != 0) {
-            QCOMPARE(made.ToString(), std::string(80, '\0'));  // nothing written
+            QCOMPARE(made.ToString(), std::string(80, '\0')); // nothing written
         } else {
             QCOMPARE(fn<FSCompareFSRefsProc>("FSCompareFSRefs")(made.Address(), ref("f/" + name.toStdString()).Address()),
                      int16_t(0));
@@ -194,7 +194,7 @@ private slots:
         // Catalog information this library does not answer is refused, not left empty.
         MemoryBlock info(144);
         QCOMPARE(fn<FSGetCatalogInfoProc>("FSGetCatalogInfo")(ref("f").Address(), 0x20, info.Address(), nullptr, nullptr,
-                                                             nullptr),
+                                                              nullptr),
                  int16_t(-50));
     }
 
@@ -254,11 +254,11 @@ private slots:
         QCOMPARE(getVolumeInfo(first, 0, nullptr, 0, nullptr, nullptr, again.Address()), int16_t(0));
         QCOMPARE(fn<FSCompareFSRefsProc>("FSCompareFSRefs")(root.Address(), again.Address()), int16_t(0));
         QCOMPARE(getVolumeInfo(12345, 0, nullptr, 0, nullptr, nullptr, again.Address()), int16_t(-35));
-        QCOMPARE(getVolumeInfo(first, 0, nullptr, 0x1, nullptr, nullptr, nullptr), int16_t(-50));  // information
+        QCOMPARE(getVolumeInfo(first, 0, nullptr, 0x1, nullptr, nullptr, nullptr), int16_t(-50)); // information
     }
 
     void itemFlags_data() {
-        QTest::addColumn<QString>("relative");  // "/" : the root folder
+        QTest::addColumn<QString>("relative"); // "/" : the root folder
         QTest::addColumn<uint32_t>("flags");
         QTest::newRow("folder") << "f" << 0x8u;
         QTest::newRow("application") << "App.app" << (0x2u | 0x4u | 0x8u);
@@ -283,7 +283,7 @@ private slots:
         MemoryBlock info(24);
         QCOMPARE(fn<LSCopyItemInfoForRefProc>("LSCopyItemInfoForRef")(item.Address(), 0x4, info.Address()), 0);
         QCOMPARE(info.UInt32Value(0), flags);
-        QCOMPARE(info.StringValue(4, 20), std::string(20, '\0'));  // only the flags were asked for
+        QCOMPARE(info.StringValue(4, 20), std::string(20, '\0')); // only the flags were asked for
     }
 
     // A chain of references from the root folder down to a folder deeper than any path the system takes:
@@ -294,7 +294,7 @@ private slots:
         std::vector<std::string> names;
         std::string deepest = base;
         int at = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        for (int level = 0; level < 24; ++level) {  // more than 6,000 bytes
+        for (int level = 0; level < 24; ++level) { // more than 6,000 bytes
             names.push_back(std::string(250, static_cast<char>('a' + level % 26)));
             QCOMPARE(mkdirat(at, names.back().c_str(), 0755), 0);
             const int next = openat(at, names.back().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -321,7 +321,7 @@ private slots:
         QCOMPARE(path.CString(0), deepest);
         MemoryBlock parent(80);
         QCOMPARE(fn<FSGetCatalogInfoProc>("FSGetCatalogInfo")(chain.back().Address(), 0, nullptr, nullptr, nullptr,
-                                                             parent.Address()),
+                                                              parent.Address()),
                  int16_t(0));
         QCOMPARE(fn<FSCompareFSRefsProc>("FSCompareFSRefs")(parent.Address(), chain[chain.size() - 2].Address()),
                  int16_t(0));
@@ -359,7 +359,7 @@ private slots:
         int failedAt = 0;
         const MemoryBlock z = chainTo({"c", "x", "y", "z"}, status, failedAt);
         QCOMPARE(status, int16_t(0));
-        chainTo({"c", "x", "y", "z"}, status, failedAt);  // the same again
+        chainTo({"c", "x", "y", "z"}, status, failedAt); // the same again
         QCOMPARE(status, int16_t(0));
         // "y" moved away with what it holds, a new "y" with a new "z" in its place.
         QCOMPARE(rename(path("c/x/y").c_str(), path("c/y-old").c_str()), 0);
@@ -368,7 +368,7 @@ private slots:
         const MemoryBlock newZ = chainTo({"c", "x", "y", "z"}, status, failedAt);
         QCOMPARE(status, int16_t(0));
         QVERIFY(fn<FSCompareFSRefsProc>("FSCompareFSRefs")(newZ.Address(), z.Address()) != 0);
-        QCOMPARE(catalogInfo(z).status, int16_t(-43));  // the old reference's place holds another folder
+        QCOMPARE(catalogInfo(z).status, int16_t(-43)); // the old reference's place holds another folder
         QCOMPARE(catalogInfo(newZ).status, int16_t(0));
         // "x" removed with everything in it: the chain ends at "x", not below.
         chainTo({"c", "x", "y", "z"}, status, failedAt);
