@@ -100,12 +100,17 @@ void TabPanel::WidgetCurrentChanged(int index) {
 
 QWidget* TabPanel::TextWidget() const { return bar_; }
 
-int TabPanel::TabHeight(const QFont& font) const {
-    const QFontMetrics fm(font);
+QStyleOptionTab TabPanel::TabOption(const QFontMetrics& fm) const {
     QStyleOptionTab opt;
     opt.initFrom(bar_);
     opt.shape = bar_->shape();
     opt.fontMetrics = fm;
+    return opt;
+}
+
+int TabPanel::TabHeight(const QFont& font) const {
+    const QFontMetrics fm(font);
+    const QStyleOptionTab opt = TabOption(fm);
     QStyle* style = bar_->style();
     const int vspace = style->pixelMetric(QStyle::PM_TabBarTabVSpace, &opt, bar_);
     return style->sizeFromContents(QStyle::CT_TabBarTab, &opt, QSize(0, fm.height() + vspace), bar_).height();
@@ -114,10 +119,7 @@ int TabPanel::TabHeight(const QFont& font) const {
 bool TabPanel::TextFits(const QFont& font) const {
     // Every caption whole within the part of the bar inside the window, and as tall as the bar.
     const QFontMetrics fm(font);
-    QStyleOptionTab opt;
-    opt.initFrom(bar_);
-    opt.shape = bar_->shape();
-    opt.fontMetrics = fm;
+    QStyleOptionTab opt = TabOption(fm);
     QStyle* style = bar_->style();
     const int hspace = style->pixelMetric(QStyle::PM_TabBarTabHSpace, &opt, bar_);
     const int vspace = style->pixelMetric(QStyle::PM_TabBarTabVSpace, &opt, bar_);

@@ -7,6 +7,8 @@
 
 #include "platform/gui/Control.h"
 
+class QFontMetrics;
+class QStyleOptionTab;
 class QTabBar;
 
 namespace fw {
@@ -38,6 +40,8 @@ protected:
     QWidget* TextWidget() const override;
     // The height of a tab at a font; the bar is as tall as a tab at the font it was made with.
     int TabHeight(const QFont& font) const;
+    // The style's description of one tab of the bar, measured with fm.
+    QStyleOptionTab TabOption(const QFontMetrics& fm) const;
 
 private:
     void LayoutPages();
