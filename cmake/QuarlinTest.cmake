@@ -22,3 +22,12 @@ function(quarlin_test_uses_macapi t)
     QUARLIN_EMPTY_LIBRARY="$<TARGET_FILE:macapi_test_empty>"
     QUARLIN_SCRIPTED_LIBRARY="$<TARGET_FILE:macapi_test_scripted>")
 endfunction()
+
+# quarlin_test_without_read_ahead(target): the test runs a second time as <target>_without_read_ahead,
+# with reading ahead below the walk turned off; both runs must give the same results.
+function(quarlin_test_without_read_ahead t)
+  add_test(NAME ${t}_without_read_ahead COMMAND ${t})
+  set_tests_properties(${t}_without_read_ahead PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;QUARLIN_READ_AHEAD=0"
+    TIMEOUT 300)
+endfunction()

@@ -4,10 +4,16 @@
 // has gone), packages, two windows running at once, and the quit decision.
 #include "support/GuiTestMain.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <thread>
 
 #include "app/PreferencesMgr.h"
+#include "platform/core/ReadAhead.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/ProgressWheel.h"
 #include "platform/gui/StaticText.h"
@@ -299,6 +305,12 @@ private slots:
     }
 
     void vanishedChildGivesItsLineAndTheRunGoesOn() {
+        // The file must go between the listing and the walk's look at it; a worker reading ahead may look
+        // first (the walk then records the file as it was a moment before), so this run reads nothing ahead.
+        fw::ReadAhead::Testing::SetEnabled(false);
+        struct Restore {
+            ~Restore() { fw::ReadAhead::Testing::SetEnabled(std::nullopt); }
+        } restore;
         Tree tree;
         tree.File("a.txt", "1");
         tree.File("b.txt", "22");
@@ -321,6 +333,48 @@ private slots:
                                                       "a.txt\t" + tree.Path("a.txt") + "\t1\t****\t****\t\n"
                                                       "c.txt\t" + tree.Path("c.txt") + "\t3\t****\t****\t\n");
         // clang-format on
+    }
+
+    // Files removed, renamed and added and a folder moved while the run walks: the run ends with its
+    // catalog, which holds every item of the folder nobody touched.
+    void aTreeChangedDuringTheRunStillGivesACatalog() {
+        Tree tree;
+        const int kFolders = 4, kFiles = 300;
+        for (int f = 0; f < kFolders; ++f) ManyFiles(tree, "d" + std::to_string(f), kFiles);
+        tree.Folder("d1/inner");
+        ManyFiles(tree, "d1/inner/more", 50);
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        std::atomic<bool> stop{false};
+        std::thread mutator([&] {
+            for (int round = 0; !stop.load(); ++round) {
+                char name[32];
+                std::snprintf(name, sizeof name, "f%04d", (round * 37) % kFiles);
+                const std::string f = tree.Path("d" + std::to_string(1 + round % (kFolders - 1)) + "/" + name);
+                if (round % 2 == 0) ::unlink(f.c_str());
+                else ::rename(f.c_str(), (f + "-renamed").c_str());
+                std::FILE* added = std::fopen(tree.Path("d2/new" + std::to_string(round)).c_str(), "w");
+                if (added) std::fclose(added);
+                if (round % 50 == 25) {
+                    const std::string inner = tree.Path(round % 100 == 25 ? "d1/inner" : "d1/inner-moved");
+                    ::rename(inner.c_str(), tree.Path(round % 100 == 25 ? "d1/inner-moved" : "d1/inner").c_str());
+                }
+                std::this_thread::yield();
+            }
+        });
+        auto run = RunToEnd(w);
+        stop = true;
+        mutator.join();
+        QVERIFY(run->Finished());
+        const std::string catalog = ReadWhole(save.Path("catalog.txt"));
+        QVERIFY2(catalog.find("\nName\tPath\tSize\t") != std::string::npos, catalog.substr(0, 300).c_str());
+        for (int i = 0; i < kFiles; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "f%04d", i);
+            const std::string line = "\n" + std::string(name) + "\t" + tree.Path("d0/" + std::string(name)) + "\t1\t";
+            QVERIFY2(catalog.find(line) != std::string::npos, name);
+        }
+        QVERIFY(StatusLog(w).find("Cataloging complete.\n") != std::string::npos);
     }
 
     void linksLeadingBackAreRecordedButNotWalkedAgain() {

@@ -10,6 +10,7 @@
 #include "platform/core/FolderListing.h"
 #include "platform/core/MimeTypeCache.h"
 #include "platform/core/PathAt.h"
+#include "platform/core/ReadAhead.h"
 #include "platform/core/TextInputStream.h"
 #include "platform/core/TextOutputStream.h"
 
@@ -37,10 +38,7 @@ namespace fw {
 
 namespace {
 
-constexpr const char kFinderInfoName[] = "user.com.apple.FinderInfo";
 constexpr const char kSaveInfoPrefix[] = "qsi1:";
-constexpr unsigned kStatxMask = STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_SIZE | STATX_MTIME |
-                                STATX_BTIME | STATX_INO;
 
 // Owner and group names, looked up once per id for the whole process.
 class IdNameCache {
@@ -190,52 +188,6 @@ std::string SanitizeUtf8(const std::string& in) {
     return out;
 }
 
-std::atomic<bool> g_forcePathAttributeReads{false};
-std::atomic<uint64_t> g_relativeAttributeReads{0};
-std::atomic<uint64_t> g_pathAttributeReads{0};
-
-// Inode numbers reported in place of others, for tests of identity checks (see Testing::ReportInodeAs).
-std::atomic<bool> g_inodeViews{false};
-std::mutex g_inodeViewLock;
-std::map<std::pair<uint64_t, uint64_t>, uint64_t> g_inodeView;
-
-void FillStat(const struct statx& sx, FolderItem::Stat& st) {
-    st.exists = true;
-    st.mode = sx.stx_mode;
-    st.uid = sx.stx_uid;
-    st.gid = sx.stx_gid;
-    st.size = sx.stx_size;
-    st.mtime = sx.stx_mtime.tv_sec;
-    st.mtimeNanos = sx.stx_mtime.tv_nsec;
-    st.hasBirth = (sx.stx_mask & STATX_BTIME) != 0;
-    st.btime = sx.stx_btime.tv_sec;
-    st.btimeNanos = sx.stx_btime.tv_nsec;
-    st.immutable = (sx.stx_attributes_mask & STATX_ATTR_IMMUTABLE) && (sx.stx_attributes & STATX_ATTR_IMMUTABLE);
-    st.dev = (static_cast<uint64_t>(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
-    st.ino = sx.stx_ino;
-    if (g_inodeViews.load(std::memory_order_relaxed)) {
-        std::lock_guard<std::mutex> guard(g_inodeViewLock);
-        const auto view = g_inodeView.find({st.dev, st.ino});
-        if (view != g_inodeView.end()) st.ino = view->second;
-    }
-}
-
-// The entry `name` of the folder open as dirfd, a final link not followed.
-void LoadStatAt(int dirfd, const char* name, FolderItem::Stat& st) {
-    st = FolderItem::Stat();
-    st.loaded = true;
-    struct statx sx {};
-    if (statx(dirfd, name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &sx) == 0) FillStat(sx, st);
-}
-
-// The entry at an absolute path of any length, a final link not followed.
-void LoadStatPath(const std::string& path, FolderItem::Stat& st) {
-    st = FolderItem::Stat();
-    st.loaded = true;
-    struct statx sx {};
-    if (PathAt::Statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &sx) == 0) FillStat(sx, st);
-}
-
 } // namespace
 
 FolderItem::FolderItem(std::shared_ptr<const FolderListing> parent, std::string pathOrName, uint8_t entryType)
@@ -281,26 +233,26 @@ bool FolderItem::inFolder(bool wholePathAllowed, Call&& call) const {
 }
 
 void FolderItem::invalidate() const {
-    stat_ = Stat();
-    finderLoaded_ = false;
+    stat_ = ItemStat();
+    finder_ = FinderInfo();
     children_.reset();
 }
 
 void FolderItem::Refresh() { invalidate(); }
 
-const FolderItem::Stat& FolderItem::stat() const {
+const ItemStat& FolderItem::stat() const {
     if (parent_) {
         if (!stat_.loaded) {
             const FolderListing::Descriptor folder = parent_->Open();
             if (folder.fd() >= 0) {
-                LoadStatAt(folder.fd(), name_.data(), stat_);
+                ItemStat::LoadAt(folder.fd(), name_.data(), stat_);
             } else {
-                stat_ = Stat(); // the folder is gone: so is the item
+                stat_ = ItemStat(); // the folder is gone: so is the item
                 stat_.loaded = true;
             }
         }
     } else {
-        LoadStatPath(pathOrName_, stat_);
+        ItemStat::LoadPath(pathOrName_, stat_);
     }
     return stat_;
 }
@@ -337,68 +289,59 @@ void FolderItem::AppendAbsolutePath(std::string& out) const {
 bool FolderItem::Exists() const { return stat().exists; }
 
 bool FolderItem::Directory() const {
-    const Stat& s = stat();
+    const ItemStat& s = stat();
     return s.exists && S_ISDIR(s.mode);
 }
 
 bool FolderItem::IsAlias() const {
-    const Stat& s = stat();
+    const ItemStat& s = stat();
     return s.exists && S_ISLNK(s.mode);
 }
 
 uint64_t FolderItem::Length() const {
-    const Stat& s = stat();
+    const ItemStat& s = stat();
     if (!s.exists || S_ISDIR(s.mode)) return 0;
     return s.size;
 }
 
 std::optional<Date> FolderItem::CreationDate() const {
-    const Stat& s = stat();
+    const ItemStat& s = stat();
     if (!s.exists || !s.hasBirth) return std::nullopt;
     return Date::FromUnix(s.btime, static_cast<int32_t>(s.btimeNanos));
 }
 
 std::optional<Date> FolderItem::ModificationDate() const {
-    const Stat& s = stat();
+    const ItemStat& s = stat();
     if (!s.exists) return std::nullopt;
     return Date::FromUnix(s.mtime, static_cast<int32_t>(s.mtimeNanos));
 }
 
 void FolderItem::loadFinderInfo() const {
-    if (parent_ && finderLoaded_) return;
-    finderLoaded_ = true;
-    finderFlags_ = 0;
-    std::memset(finderType_, 0, 4);
-    std::memset(finderCreator_, 0, 4);
-    unsigned char buf[32];
-    ssize_t n = -1;
-    const bool relativeCall = !g_forcePathAttributeReads.load(std::memory_order_relaxed) &&
-                              !PathAt::RelativeAttributeCallMissing();
+    if (parent_ && finder_.loaded) return;
+    finder_ = FinderInfo();
+    finder_.loaded = true;
     if (parent_) {
+        if (ReadAhead* ahead = parent_->Ahead()) ahead->WantFinderInfo();
         const FolderListing::Descriptor folder = parent_->Open();
         if (folder.fd() < 0) return;
-        (relativeCall ? g_relativeAttributeReads : g_pathAttributeReads).fetch_add(1, std::memory_order_relaxed);
-        n = PathAt::GetAttribute(folder.fd(), name_.data(), kFinderInfoName, buf, sizeof buf, relativeCall);
-        if (n < 0 && errno == ENOSYS && pathOrName_.empty()) {
-            // Neither relative way exists on this system: the whole path, when the system takes it.
-            const std::string full = fullPath();
-            if (full.size() < PATH_MAX) n = lgetxattr(full.c_str(), kFinderInfoName, buf, sizeof buf);
-        }
-    } else {
-        g_pathAttributeReads.fetch_add(1, std::memory_order_relaxed);
-        inFolder(true, [&](int dirfd, const char* name) {
-            if (dirfd == AT_FDCWD) {
-                n = lgetxattr(name, kFinderInfoName, buf, sizeof buf);
-            } else {
-                n = PathAt::GetAttribute(dirfd, name, kFinderInfoName, buf, sizeof buf, relativeCall);
-            }
-            return n >= 0;
-        });
+        if (FinderInfo::ReadAt(folder.fd(), name_.data(), finder_)) return;
+        // Neither relative way exists on this system: the whole path, when the system takes it.
+        const std::string full = fullPath();
+        unsigned char buf[32];
+        if (full.size() < PATH_MAX) finder_.Take(buf, lgetxattr(full.c_str(), FinderInfo::kAttributeName, buf, sizeof buf));
+        return;
     }
-    if (n < 10) return; // absent, unreadable or too short to hold type, creator and flags
-    std::memcpy(finderType_, buf, 4);
-    std::memcpy(finderCreator_, buf + 4, 4);
-    finderFlags_ = static_cast<uint16_t>((buf[8] << 8) | buf[9]);
+    FinderInfo::CountPathRead();
+    inFolder(true, [this](int dirfd, const char* name) {
+        unsigned char buf[32];
+        if (dirfd == AT_FDCWD) {
+            finder_.Take(buf, lgetxattr(name, FinderInfo::kAttributeName, buf, sizeof buf));
+            return true;
+        }
+        const ssize_t n = PathAt::GetAttribute(dirfd, name, FinderInfo::kAttributeName, buf, sizeof buf);
+        finder_.Take(buf, n);
+        return n >= 0;
+    });
 }
 
 static std::string FourCharCode(const char code[4]) {
@@ -408,17 +351,17 @@ static std::string FourCharCode(const char code[4]) {
 
 std::string FolderItem::MacCreator() const {
     loadFinderInfo();
-    return FourCharCode(finderCreator_);
+    return FourCharCode(finder_.creator);
 }
 
 std::string FolderItem::MacType() const {
     loadFinderInfo();
-    return FourCharCode(finderType_);
+    return FourCharCode(finder_.type);
 }
 
 bool FolderItem::HasBundleFlag() const {
     loadFinderInfo();
-    return (finderFlags_ & 0x2000) != 0;
+    return (finder_.flags & FinderInfo::kBundleFlag) != 0;
 }
 
 std::string FolderItem::Type() const {
@@ -437,17 +380,17 @@ bool FolderItem::Visible() const {
         if (!name.empty() && name[0] == '.') return false;
     }
     loadFinderInfo();
-    return (finderFlags_ & 0x4000) == 0;
+    return (finder_.flags & FinderInfo::kInvisibleFlag) == 0;
 }
 
 std::string FolderItem::Owner() const {
-    const Stat& s = stat();
+    const ItemStat& s = stat();
     if (!s.exists) return std::string();
     return Names().UserName(s.uid);
 }
 
 std::string FolderItem::Group() const {
-    const Stat& s = stat();
+    const ItemStat& s = stat();
     if (!s.exists) return std::string();
     return Names().GroupName(s.gid);
 }
@@ -462,7 +405,8 @@ std::shared_ptr<const FolderListing> FolderItem::listing() const {
     if (!Directory()) {
         children_ = FolderListing::None();
     } else if (parent_) {
-        children_ = FolderListing::Read(parent_, name_);
+        if (index_ != kNoIndex && parent_->Ahead()) children_ = parent_->Ahead()->TakeListing(index_, parent_);
+        if (!children_) children_ = FolderListing::Read(parent_, name_);
     } else {
         children_ = FolderListing::ReadPath(pathOrName_);
     }
@@ -485,8 +429,10 @@ FolderItemRef FolderItem::TrueItem(int32_t index) const {
     const size_t i = static_cast<size_t>(index - 1);
     const uint8_t type = dir->Type(i);
     const std::string_view name = dir->Name(i);
-    auto item = std::make_shared<FolderItem>(std::move(dir), std::string(), type);
+    auto item = std::make_shared<FolderItem>(dir, std::string(), type);
     item->name_ = name; // the listing outlives the item: it holds it
+    item->index_ = static_cast<uint32_t>(i);
+    if (ReadAhead* ahead = dir->Ahead()) ahead->Take(*dir, i, item->stat_, item->finder_);
     return FolderItemRef(std::move(item));
 }
 
@@ -592,19 +538,12 @@ FolderItemRef FolderItem::ResolveSaveInfo(const std::string& record) {
 
 namespace fw {
 
-void FolderItem::Testing::ForcePathAttributeReads(bool on) { g_forcePathAttributeReads.store(on); }
-bool FolderItem::Testing::RelativeAttributeReadsAvailable() { return !PathAt::RelativeAttributeCallMissing(); }
-uint64_t FolderItem::Testing::RelativeAttributeReads() { return g_relativeAttributeReads.load(); }
-uint64_t FolderItem::Testing::PathAttributeReads() { return g_pathAttributeReads.load(); }
-
+void FolderItem::Testing::ForcePathAttributeReads(bool on) { FinderInfo::ForcePathReads(on); }
+bool FolderItem::Testing::RelativeAttributeReadsAvailable() { return FinderInfo::RelativeReadsAvailable(); }
+uint64_t FolderItem::Testing::RelativeAttributeReads() { return FinderInfo::RelativeReads(); }
+uint64_t FolderItem::Testing::PathAttributeReads() { return FinderInfo::PathReads(); }
 void FolderItem::Testing::ReportInodeAs(uint64_t device, uint64_t inode, uint64_t reported) {
-    std::lock_guard<std::mutex> guard(g_inodeViewLock);
-    if (reported == 0) {
-        g_inodeView.erase({device, inode});
-    } else {
-        g_inodeView[{device, inode}] = reported;
-    }
-    g_inodeViews.store(!g_inodeView.empty());
+    ItemStat::ReportInodeAs(device, inode, reported);
 }
 
 } // namespace fw

@@ -17,6 +17,8 @@
 #include <string_view>
 
 #include "platform/core/Date.h"
+#include "platform/core/FinderInfo.h"
+#include "platform/core/ItemStat.h"
 #include "platform/core/Ref.h"
 
 namespace fw {
@@ -119,25 +121,6 @@ public:
         static void ReportInodeAs(uint64_t device, uint64_t inode, uint64_t reported);
     };
 
-    // The item's statx result. Items from a folder's listing keep it until Refresh; items made from a path
-    // (FromPath, Child, a resolved alias) look again at every question, so a long-lived item such as a
-    // preferences file never answers from a stale cache.
-    struct Stat {
-        bool loaded = false;
-        bool exists = false;
-        bool hasBirth = false;
-        bool immutable = false;
-        uint32_t mode = 0;
-        uint32_t uid = 0;
-        uint32_t gid = 0;
-        uint32_t mtimeNanos = 0;
-        uint32_t btimeNanos = 0;
-        uint64_t size = 0;
-        int64_t mtime = 0;
-        int64_t btime = 0;
-        uint64_t dev = 0;
-        uint64_t ino = 0;
-    };
     // Items are made by the factories above; the constructor is public only for std::make_shared.
     FolderItem(std::shared_ptr<const FolderListing> parent, std::string pathOrName, uint8_t entryType);
     ~FolderItem();
@@ -145,7 +128,11 @@ public:
     FolderItem& operator=(const FolderItem&) = delete;
 
 private:
-    const Stat& stat() const;
+    static constexpr uint32_t kNoIndex = UINT32_MAX;
+    // The item's statx result. Items from a folder's listing keep it until Refresh; items made from a path
+    // (FromPath, Child, a resolved alias) look again at every question, so a long-lived item such as a
+    // preferences file never answers from a stale cache.
+    const ItemStat& stat() const;
     void loadFinderInfo() const;
     std::shared_ptr<const FolderListing> listing() const;
     std::string fullPath() const; // absolute path without the trailing "/"
@@ -159,13 +146,11 @@ private:
     std::shared_ptr<const FolderListing> parent_; // the listing this item came from; null for a path item
     std::string pathOrName_;                      // the absolute path of an item made from a path; "" with a parent_
     std::string_view name_;                       // with a parent_: the entry name, kept in (and NUL-ended by) the listing
+    uint32_t index_ = kNoIndex;                   // with a parent_: the entry's place in the listing, when known
     uint8_t entryType_;                           // directory-entry type from the listing (DT_*), 0 unknown
     bool fromAlias_ = false;
-    mutable bool finderLoaded_ = false;
-    mutable uint16_t finderFlags_ = 0;
-    mutable char finderType_[4] = {0, 0, 0, 0};
-    mutable char finderCreator_[4] = {0, 0, 0, 0};
-    mutable Stat stat_;
+    mutable FinderInfo finder_;
+    mutable ItemStat stat_;
     mutable std::shared_ptr<const FolderListing> children_;
 };
 

@@ -4,6 +4,7 @@
 #include "platform/core/FolderListing.h"
 
 #include "platform/core/PathAt.h"
+#include "platform/core/ReadAhead.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -156,7 +157,31 @@ std::shared_ptr<const FolderListing> FolderListing::Read(std::shared_ptr<const F
         return listing;
     }
     listing->ReadFrom(fd);
+    if (listing->up_->ahead_) ReadAhead::Start(listing, listing->up_->ahead_.get());
     return listing;
+}
+
+std::shared_ptr<const FolderListing> FolderListing::ReadDetached(const std::shared_ptr<const FolderListing>& up,
+                                                                 std::string_view name) {
+    auto listing = std::make_shared<FolderListing>();
+    listing->name_ = name;
+    int fd = -1;
+    {
+        const Descriptor at = up->Open();
+        if (at.fd() < 0) return nullptr;
+        fd = openat(at.fd(), name.data(), kReadFlags);
+    }
+    if (fd < 0) return nullptr; // the walk will find out why for itself
+    listing->ReadFrom(fd);
+    if (listing->error_ != 0) return nullptr;
+    ReadAhead::Start(listing, up->ahead_.get());
+    return listing;
+}
+
+void FolderListing::Adopt(std::shared_ptr<const FolderListing> up) const {
+    DescriptorTable& table = DescriptorTable::Shared();
+    std::lock_guard<std::mutex> guard(table.lock);
+    up_ = std::move(up);
 }
 
 std::shared_ptr<const FolderListing> FolderListing::ReadPath(const std::string& path) {
@@ -168,6 +193,7 @@ std::shared_ptr<const FolderListing> FolderListing::ReadPath(const std::string& 
         return listing;
     }
     listing->ReadFrom(fd);
+    if (ReadAhead::Enabled()) ReadAhead::Start(listing, nullptr);
     return listing;
 }
 

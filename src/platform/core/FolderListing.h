@@ -20,12 +20,20 @@
 
 namespace fw {
 
+class ReadAhead;
+
 class FolderListing {
 public:
     // Reads the folder `name` of the listing `up` (a name kept, NUL-ended, by `up`).
     static std::shared_ptr<const FolderListing> Read(std::shared_ptr<const FolderListing> up, std::string_view name);
     // Reads the folder at an absolute path, of any length (a final link is not followed).
     static std::shared_ptr<const FolderListing> ReadPath(const std::string& path);
+    // Read reads ahead below a listing that does (see fw::ReadAhead); ReadPath starts it where enabled.
+    // ReadDetached is Read for the read-ahead: the listing does not hold `up` (which would keep the
+    // listings above alive through the read-ahead results they hold) until Adopt gives it back.
+    static std::shared_ptr<const FolderListing> ReadDetached(const std::shared_ptr<const FolderListing>& up, std::string_view name);
+    void Adopt(std::shared_ptr<const FolderListing> up) const;
+    ReadAhead* Ahead() const { return ahead_.get(); }
     // The listing of something that is not a folder: no entries and no error.
     static std::shared_ptr<const FolderListing> None();
 
@@ -78,16 +86,20 @@ private:
         uint8_t type;
     };
     friend struct DescriptorTable;
+    friend class ReadAhead;
     // Reads the names from fd (open on the folder), takes its identity and keeps fd as its descriptor.
     void ReadFrom(int fd);
 
-    std::shared_ptr<const FolderListing> up_; // the listing that holds this folder; null for one read by path
-    std::string_view name_;                   // this folder's name in up_ (kept there)
-    std::string path_;                        // without up_: the absolute path, ending with "/"
-    uint64_t device_ = 0, inode_ = 0;         // the folder that was read
+    // The listing that holds this folder; null for one read by path (or read ahead and not yet taken). Set
+    // again only under the descriptor table's lock, by Adopt.
+    mutable std::shared_ptr<const FolderListing> up_;
+    std::string_view name_;           // this folder's name in up_ (kept there)
+    std::string path_;                // without up_: the absolute path, ending with "/"
+    uint64_t device_ = 0, inode_ = 0; // the folder that was read
     int error_ = 0;
-    std::string names_;          // the names, each followed by a NUL
-    std::vector<Entry> entries_; // sorted by name bytes
+    std::string names_;                        // the names, each followed by a NUL
+    std::vector<Entry> entries_;               // sorted by name bytes
+    mutable std::unique_ptr<ReadAhead> ahead_; // set once, before the listing is shared
 
     // The descriptor's state, guarded by the process-wide descriptor table.
     mutable int fd_ = -1;

@@ -6,6 +6,7 @@
 #include "support/TestMain.h"
 
 #include "platform/core/FolderItem.h"
+#include "platform/core/ReadAhead.h"
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -87,7 +88,12 @@ private slots:
         };
     }
 
-    void cleanup() { FolderItem::Testing::ForcePathAttributeReads(false); }
+    // The reads are counted per item: no worker reads ahead of these tests.
+    void init() { fw::ReadAhead::Testing::SetEnabled(false); }
+    void cleanup() {
+        FolderItem::Testing::ForcePathAttributeReads(false);
+        fw::ReadAhead::Testing::SetEnabled(std::nullopt);
+    }
 
     void bothWaysReadTheSameInfo_data() {
         QTest::addColumn<bool>("byPath");

@@ -1,0 +1,92 @@
+#pragma once
+// fw::ReadAhead: reads, ahead of a walk, what fw::FolderItem will ask of the entries of one folder listing:
+// each entry's statx and (once the walk has asked for one) its Finder info, in batches in listing order,
+// and the listings of the folders among them, which read ahead in turn. The walk takes the results in
+// order and never waits for them: what is not ready when asked for, it reads itself, as without read-ahead.
+// The values are the same a walk would read, taken a few milliseconds earlier.
+//
+// One per listing, owned by its fw::FolderListing. The work is done by a process-wide pool of threads (as
+// many as the cores, less the walk's own) that holds no listing alive: a listing the walk lets go is
+// dropped with its results, and the threads end once there has been nothing to do for a moment. Read-ahead
+// is bounded: a few batches per listing beyond the walk, and a few folders read ahead at once.
+// QUARLIN_READ_AHEAD=0 in the environment turns it off.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace fw {
+
+class FolderListing;
+struct ItemStat;
+struct FinderInfo;
+
+class ReadAhead {
+public:
+    // Whether listings read by path start reading ahead (the listings below inherit it).
+    static bool Enabled();
+    // Starts reading ahead for a listing just read (entries and a descriptor); `above` is the read-ahead
+    // of the listing holding it, or null for a listing read by path.
+    static void Start(const std::shared_ptr<const FolderListing>& listing, const ReadAhead* above);
+
+    ~ReadAhead();
+    ReadAhead(const ReadAhead&) = delete;
+    ReadAhead& operator=(const ReadAhead&) = delete;
+
+    // The walk's side, for entry i (0-based) of the listing. Copies what was read ahead for it into stat
+    // and finder (each left as it is when not read yet).
+    void Take(const FolderListing& listing, size_t i, ItemStat& stat, FinderInfo& finder);
+    // The listing of the folder at entry i, read ahead, or null (the caller reads it itself); `self` is
+    // this read-ahead's own listing, which the listing below then holds.
+    std::shared_ptr<const FolderListing> TakeListing(size_t i, const std::shared_ptr<const FolderListing>& self);
+    // The walk asked for an entry's Finder info: read it ahead too from now on, here and below.
+    void WantFinderInfo() {
+        if (!wantFinder_->load(std::memory_order_relaxed)) wantFinder_->store(true, std::memory_order_relaxed);
+    }
+
+    struct Testing {
+        static void SetEnabled(std::optional<bool> on); // none: as the environment says
+        static int Threads();                           // worker threads alive now
+        static uint64_t ItemsReadAhead();               // entries whose statx a worker read, this process
+    };
+
+    struct Batch;
+    struct Pool;
+
+private:
+    friend struct Pool;
+    ReadAhead(std::weak_ptr<const FolderListing> listing, size_t count, std::shared_ptr<std::atomic<bool>> wantFinder);
+    // A folder among the entries read ahead, until the walk takes it. It does not hold this listing (that
+    // would keep the chain above alive after the walk has let it go); TakeListing links it.
+    struct Folder {
+        std::shared_ptr<const FolderListing> listing;
+        enum State : uint8_t {
+            kReading,
+            kReady,
+            kTaken
+        } state = kReading;
+    };
+    bool Claimable() const; // with mutex_ held
+    void DropFolders(std::map<size_t, Folder>::iterator from, std::map<size_t, Folder>::iterator to);
+
+    std::weak_ptr<const FolderListing> listing_;
+    const size_t count_;
+    const std::shared_ptr<std::atomic<bool>> wantFinder_; // shared by a listing read by path and all below it
+
+    std::mutex mutex_;     // guards what follows
+    size_t claimed_ = 0;   // batches below this are taken by a worker or left to the walk
+    size_t walkBatch_ = 0; // the batch the walk is in; those below are dropped
+    size_t walkEntry_ = 0; // the furthest entry the walk asked for
+    bool walkStarted_ = false;
+    std::vector<std::unique_ptr<Batch>> batches_; // batches read, by number
+    std::map<size_t, Folder> folders_;            // folders read ahead (or being read), by entry
+    size_t foldersPushed_ = 0;                    // entries below this had their folders put on the list
+    bool queued_ = false;                         // its batches are on the pool's list of work (guarded by the pool)
+};
+
+} // namespace fw
