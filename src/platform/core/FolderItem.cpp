@@ -406,7 +406,7 @@ std::shared_ptr<const FolderListing> FolderItem::listing() const {
         children_ = FolderListing::None();
     } else if (parent_) {
         if (index_ != kNoIndex && parent_->Ahead()) children_ = parent_->Ahead()->TakeListing(index_, parent_);
-        if (!children_) children_ = FolderListing::Read(parent_, name_);
+        if (!children_) children_ = FolderListing::Read(parent_, name_, index_ == kNoIndex ? 0 : index_);
     } else {
         children_ = FolderListing::ReadPath(pathOrName_);
     }

@@ -133,7 +133,8 @@ std::shared_ptr<const FolderListing> FolderListing::None() {
     return none;
 }
 
-std::shared_ptr<const FolderListing> FolderListing::Read(std::shared_ptr<const FolderListing> up, std::string_view name) {
+std::shared_ptr<const FolderListing> FolderListing::Read(std::shared_ptr<const FolderListing> up, std::string_view name,
+                                                         size_t entry) {
     auto listing = std::make_shared<FolderListing>();
     listing->up_ = std::move(up);
     listing->name_ = name;
@@ -157,13 +158,14 @@ std::shared_ptr<const FolderListing> FolderListing::Read(std::shared_ptr<const F
         return listing;
     }
     listing->ReadFrom(fd);
-    if (listing->up_->ahead_) ReadAhead::Start(listing, listing->up_->ahead_.get());
+    if (listing->up_->ahead_) ReadAhead::Start(listing, listing->up_->ahead_.get(), entry);
     return listing;
 }
 
 std::shared_ptr<const FolderListing> FolderListing::ReadDetached(const std::shared_ptr<const FolderListing>& up,
-                                                                 std::string_view name) {
+                                                                 size_t entry) {
     auto listing = std::make_shared<FolderListing>();
+    const std::string_view name = up->Name(entry);
     listing->name_ = name;
     int fd = -1;
     {
@@ -174,7 +176,7 @@ std::shared_ptr<const FolderListing> FolderListing::ReadDetached(const std::shar
     if (fd < 0) return nullptr; // the walk will find out why for itself
     listing->ReadFrom(fd);
     if (listing->error_ != 0) return nullptr;
-    ReadAhead::Start(listing, up->ahead_.get());
+    ReadAhead::Start(listing, up->ahead_.get(), entry);
     return listing;
 }
 
@@ -323,6 +325,8 @@ int FolderListing::Testing::OpenDescriptors() {
     std::lock_guard<std::mutex> guard(table.lock);
     return table.open;
 }
+
+int FolderListing::DescriptorBudget() { return DescriptorTable::Budget(); }
 
 int FolderListing::Testing::Budget() { return DescriptorTable::Budget(); }
 

@@ -25,13 +25,15 @@ class ReadAhead;
 class FolderListing {
 public:
     // Reads the folder `name` of the listing `up` (a name kept, NUL-ended, by `up`).
-    static std::shared_ptr<const FolderListing> Read(std::shared_ptr<const FolderListing> up, std::string_view name);
+    // `entry` is the name's number in `up` where known (it orders the work reading ahead).
+    static std::shared_ptr<const FolderListing> Read(std::shared_ptr<const FolderListing> up, std::string_view name,
+                                                     size_t entry = 0);
     // Reads the folder at an absolute path, of any length (a final link is not followed).
     static std::shared_ptr<const FolderListing> ReadPath(const std::string& path);
     // Read reads ahead below a listing that does (see fw::ReadAhead); ReadPath starts it where enabled.
     // ReadDetached is Read for the read-ahead: the listing does not hold `up` (which would keep the
     // listings above alive through the read-ahead results they hold) until Adopt gives it back.
-    static std::shared_ptr<const FolderListing> ReadDetached(const std::shared_ptr<const FolderListing>& up, std::string_view name);
+    static std::shared_ptr<const FolderListing> ReadDetached(const std::shared_ptr<const FolderListing>& up, size_t entry);
     void Adopt(std::shared_ptr<const FolderListing> up) const;
     ReadAhead* Ahead() const { return ahead_.get(); }
     // The listing of something that is not a folder: no entries and no error.
@@ -66,6 +68,9 @@ public:
         int fd_;
     };
     Descriptor Open() const;
+
+    // How many descriptors listings hold at most: a quarter of the open-file limit, within bounds.
+    static int DescriptorBudget();
 
     // For tests: descriptors the listings hold now, the budget, and how often one was opened again.
     struct Testing {

@@ -30,19 +30,24 @@ std::atomic<uint64_t> g_itemsReadAhead{0};
 
 } // namespace
 
+// One batch of a listing's entries, shared by the worker filling it and the listing, which lets the walk
+// take each entry as soon as it is read.
 struct ReadAhead::Batch {
     size_t first = 0;
     size_t size = 0;
+    std::atomic<size_t> ready{0};       // entries read so far, in order: those below are complete
+    std::atomic<bool> abandoned{false}; // the walk has gone past it
     ItemStat stat[kBatch];
     FinderInfo finder[kBatch];
 };
 
-// The worker threads and their list of work, most urgent last: a walk goes depth first, so the folders
-// found most recently are entered soonest.
+// The worker threads and their list of work, in the order the walk will want it: by the place in the
+// walk, the entries' numbers from the top folder down (a walk goes depth first and in listing order).
 struct ReadAhead::Pool {
     struct Work {
         std::weak_ptr<const FolderListing> listing;
         size_t entry; // kBatches: the listing's next batch; else the folder at that entry, to be read
+        Place place;  // where in the walk it is wanted
     };
     static constexpr size_t kBatches = SIZE_MAX;
 
@@ -52,7 +57,8 @@ struct ReadAhead::Pool {
     int threads = 0;
     int idle = 0;
     const int maxThreads = MaxThreads();
-    const int maxFolders = 4 + 2 * maxThreads; // folders read ahead and not yet taken
+    // Folders read ahead and not yet taken: each holds a descriptor, so at most half the listings' budget.
+    const int maxFolders = std::min(8 * maxThreads, FolderListing::DescriptorBudget() / 2);
     std::atomic<int> folders{0};
 
     static Pool& Shared() {
@@ -68,9 +74,12 @@ struct ReadAhead::Pool {
         return !a.owner_before(b) && !b.owner_before(a);
     }
 
-    // With mutex held: puts work on the list and makes sure a thread will see it.
+    // With mutex held: puts work on the list at its place (before work of the same place: with places
+    // cut short in deep trees, the deeper, newer work comes first) and makes sure a thread will see it.
     void Push(Work w) {
-        work.push_back(std::move(w));
+        const auto at = std::lower_bound(work.begin(), work.end(), w.place,
+                                         [](const Work& a, const Place& p) { return a.place < p; });
+        work.insert(at, std::move(w));
         Wake();
     }
     void Wake() {
@@ -86,67 +95,43 @@ struct ReadAhead::Pool {
         }
     }
 
-    // The folders among the listing's entries up to the end of the window are put on the list of work (the
-    // entries' types tell them; the first folder goes last, to be read first), and above them the listing's
-    // batches, if there are some to read.
+    // The folders among the listing's entries up to the end of the window go on the list of work (the
+    // entries' types tell them), and the listing's batches if there are some to read and they are not there.
     void Requeue(ReadAhead& ahead, const FolderListing& listing) {
         std::lock_guard<std::mutex> guard(mutex);
-        size_t from = 0, to = 0;
+        size_t from = 0, to = 0, next = 0;
         bool batches = false;
         {
             std::lock_guard<std::mutex> inner(ahead.mutex_);
-            batches = ahead.Claimable();
+            batches = !ahead.queued_ && ahead.Claimable();
+            next = ahead.claimed_ * kBatch;
             from = std::max(ahead.foldersPushed_, ahead.walkStarted_ ? ahead.walkEntry_ + 1 : 0);
             to = std::min(ahead.count_, (ahead.walkBatch_ + kWindow) * kBatch);
             if (to > ahead.foldersPushed_) ahead.foldersPushed_ = to;
         }
-        // Below the listing's folders already on the list, which are nearer the walk.
-        size_t at = work.size();
-        for (size_t j = 0; j < work.size(); ++j) {
-            if (work[j].entry != kBatches && Same(work[j].listing, ahead.listing_)) {
-                at = j;
-                break;
-            }
-        }
-        std::vector<Work> found;
-        for (size_t e = to; e-- > from;)
-            if (listing.Type(e) == DT_DIR) found.push_back({ahead.listing_, e});
-        if (!found.empty()) {
-            work.insert(work.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(found.begin()),
-                        std::make_move_iterator(found.end()));
-            Wake();
-        }
-        if (!batches) return;
-        // The listing the walk is in comes first: its next entries are wanted now.
-        if (ahead.queued_) {
-            for (size_t j = work.size(); j-- > 0;) {
-                if (work[j].entry == kBatches && Same(work[j].listing, ahead.listing_)) {
-                    Work w = std::move(work[j]);
-                    work.erase(work.begin() + static_cast<std::ptrdiff_t>(j));
-                    work.push_back(std::move(w));
-                    break;
-                }
-            }
-        } else {
+        for (size_t e = from; e < to; ++e)
+            if (listing.Type(e) == DT_DIR) Push({ahead.listing_, e, ahead.PlaceOf(e)});
+        if (batches) {
             ahead.queued_ = true;
-            Push({ahead.listing_, kBatches});
+            Push({ahead.listing_, kBatches, ahead.PlaceOf(next)});
         }
     }
 
     struct Task {
         std::shared_ptr<const FolderListing> listing;
-        size_t entry = 0; // kBatches: read batch `batch`
-        size_t batch = 0;
+        size_t entry = 0; // kBatches: read `batch`
+        std::shared_ptr<Batch> batch;
     };
 
     // With mutex held: the most urgent work there is, dropping what has become useless.
     bool Pick(Task& task) {
-        for (size_t j = work.size(); j-- > 0;) {
+        for (size_t j = 0; j < work.size();) {
             std::shared_ptr<const FolderListing> listing = work[j].listing.lock();
             if (!listing || !listing->Ahead()) {
                 work.erase(work.begin() + static_cast<std::ptrdiff_t>(j));
                 continue;
             }
+            const auto drop = [this, j] { work.erase(work.begin() + static_cast<std::ptrdiff_t>(j)); };
             ReadAhead& ahead = *listing->Ahead();
             const size_t entry = work[j].entry;
             if (entry == kBatches) {
@@ -155,28 +140,38 @@ struct ReadAhead::Pool {
                 {
                     std::lock_guard<std::mutex> inner(ahead.mutex_);
                     if (ahead.Claimable()) {
-                        task.batch = ahead.claimed_++;
+                        const size_t k = ahead.claimed_++;
+                        task.batch = std::make_shared<Batch>();
+                        task.batch->first = k * kBatch;
+                        task.batch->size = std::min(kBatch, ahead.count_ - task.batch->first);
+                        if (ahead.batches_.size() <= k) ahead.batches_.resize(k + 1);
+                        ahead.batches_[k] = task.batch;
                         got = true;
                         more = ahead.Claimable();
                     }
                 }
                 if (!more) {
                     ahead.queued_ = false;
-                    work.erase(work.begin() + static_cast<std::ptrdiff_t>(j));
+                    drop();
+                } else {
+                    ++j;
                 }
                 if (!got) continue;
                 task.listing = std::move(listing);
                 task.entry = kBatches;
                 return true;
             }
-            if (folders.load() >= maxFolders) continue; // left for when the walk has taken some
+            if (folders.load() >= maxFolders) { // left for when the walk has taken some
+                ++j;
+                continue;
+            }
             bool wanted = false;
             {
                 std::lock_guard<std::mutex> inner(ahead.mutex_);
                 if (!ahead.walkStarted_ || entry > ahead.walkEntry_)
                     wanted = ahead.folders_.emplace(entry, Folder()).second;
             }
-            work.erase(work.begin() + static_cast<std::ptrdiff_t>(j));
+            drop();
             if (!wanted) continue;
             folders.fetch_add(1);
             task.listing = std::move(listing);
@@ -202,41 +197,36 @@ struct ReadAhead::Pool {
             }
             lock.unlock();
             if (task.entry == kBatches) {
-                ReadBatch(task.listing, task.batch);
+                ReadBatch(task.listing, *task.batch);
             } else {
                 ReadFolder(task.listing, task.entry);
             }
+            task.batch.reset();
             task.listing.reset(); // may be the last hold on it: let it go without the lock
             lock.lock();
         }
     }
 
-    void ReadBatch(const std::shared_ptr<const FolderListing>& listing, size_t k) {
+    // Reads the batch's entries in order, each made available to the walk as soon as it is complete.
+    void ReadBatch(const std::shared_ptr<const FolderListing>& listing, Batch& batch) {
         ReadAhead& ahead = *listing->Ahead();
-        auto batch = std::make_unique<Batch>();
-        batch->first = k * kBatch;
-        batch->size = std::min(kBatch, ahead.count_ - batch->first);
-        {
-            const FolderListing::Descriptor folder = listing->Open();
-            if (folder.fd() < 0) return; // gone, or not reachable now: the walk will see for itself
-            const bool finder = ahead.wantFinder_->load(std::memory_order_relaxed);
-            for (size_t s = 0; s < batch->size; ++s) {
-                const char* name = listing->Name(batch->first + s).data();
-                ItemStat::LoadAt(folder.fd(), name, batch->stat[s]);
-                if (finder && batch->stat[s].exists && !FinderInfo::ReadAt(folder.fd(), name, batch->finder[s]))
-                    batch->finder[s] = FinderInfo(); // the walk reads it its own way
-            }
+        const FolderListing::Descriptor folder = listing->Open();
+        if (folder.fd() < 0) return; // gone, or not reachable now: the walk will see for itself
+        const bool finder = ahead.wantFinder_->load(std::memory_order_relaxed);
+        for (size_t s = 0; s < batch.size; ++s) {
+            if (batch.abandoned.load(std::memory_order_relaxed)) return;
+            const char* name = listing->Name(batch.first + s).data();
+            ItemStat::LoadAt(folder.fd(), name, batch.stat[s]);
+            if (finder && batch.stat[s].exists && !FinderInfo::ReadAt(folder.fd(), name, batch.finder[s]))
+                batch.finder[s] = FinderInfo(); // the walk reads it its own way
+            batch.ready.store(s + 1, std::memory_order_release);
+            g_itemsReadAhead.fetch_add(1, std::memory_order_relaxed);
         }
-        g_itemsReadAhead.fetch_add(batch->size, std::memory_order_relaxed);
-        std::lock_guard<std::mutex> inner(ahead.mutex_);
-        if (k < ahead.walkBatch_) return; // the walk has gone past it
-        if (ahead.batches_.size() <= k) ahead.batches_.resize(k + 1);
-        ahead.batches_[k] = std::move(batch);
     }
 
     void ReadFolder(const std::shared_ptr<const FolderListing>& listing, size_t entry) {
         ReadAhead& ahead = *listing->Ahead();
-        std::shared_ptr<const FolderListing> below = FolderListing::ReadDetached(listing, listing->Name(entry));
+        std::shared_ptr<const FolderListing> below = FolderListing::ReadDetached(listing, entry);
         if (!below) { // could not be read: the walk tries for itself, and says why
             folders.fetch_sub(1);
             return;
@@ -277,10 +267,17 @@ void ReadAhead::DropFolders(std::map<size_t, Folder>::iterator from, std::map<si
     folders_.erase(from, to);
 }
 
-void ReadAhead::Start(const std::shared_ptr<const FolderListing>& listing, const ReadAhead* above) {
+ReadAhead::Place ReadAhead::PlaceOf(size_t entry) const {
+    Place place = place_;
+    if (place.size() < kPlaceDepth) place.push_back(static_cast<uint32_t>(std::min<size_t>(entry, UINT32_MAX)));
+    return place;
+}
+
+void ReadAhead::Start(const std::shared_ptr<const FolderListing>& listing, const ReadAhead* above, size_t entry) {
     if (listing->Count() == 0 || listing->Error() != 0) return;
     auto wantFinder = above ? above->wantFinder_ : std::make_shared<std::atomic<bool>>(false);
     listing->ahead_.reset(new ReadAhead(listing, listing->Count(), std::move(wantFinder)));
+    if (above) listing->ahead_->place_ = above->PlaceOf(entry);
     Pool::Shared().Requeue(*listing->ahead_, *listing);
 }
 
@@ -298,7 +295,11 @@ void ReadAhead::Take(const FolderListing& listing, size_t i, ItemStat& stat, Fin
         walkStarted_ = true;
         if (!folders_.empty() && folders_.begin()->first < i) DropFolders(folders_.begin(), folders_.lower_bound(i));
         if (k > walkBatch_) {
-            for (size_t j = walkBatch_; j < std::min(k, batches_.size()); ++j) batches_[j].reset();
+            for (size_t j = walkBatch_; j < std::min(k, batches_.size()); ++j) {
+                if (!batches_[j]) continue;
+                batches_[j]->abandoned.store(true, std::memory_order_relaxed);
+                batches_[j].reset();
+            }
             walkBatch_ = k;
             moved = true;
         }
@@ -309,8 +310,10 @@ void ReadAhead::Take(const FolderListing& listing, size_t i, ItemStat& stat, Fin
         if (k >= walkBatch_ && k < batches_.size() && batches_[k]) {
             const Batch& batch = *batches_[k];
             const size_t s = i - batch.first;
-            if (batch.stat[s].loaded) stat = batch.stat[s];
-            if (batch.finder[s].loaded) finder = batch.finder[s];
+            if (s < batch.ready.load(std::memory_order_acquire)) {
+                if (batch.stat[s].loaded) stat = batch.stat[s];
+                if (batch.finder[s].loaded) finder = batch.finder[s];
+            }
         }
     }
     if (moved) Pool::Shared().Requeue(*this, listing);

@@ -31,8 +31,8 @@ public:
     // Whether listings read by path start reading ahead (the listings below inherit it).
     static bool Enabled();
     // Starts reading ahead for a listing just read (entries and a descriptor); `above` is the read-ahead
-    // of the listing holding it, or null for a listing read by path.
-    static void Start(const std::shared_ptr<const FolderListing>& listing, const ReadAhead* above);
+    // of the listing holding it at `entry`, or null for a listing read by path.
+    static void Start(const std::shared_ptr<const FolderListing>& listing, const ReadAhead* above, size_t entry = 0);
 
     ~ReadAhead();
     ReadAhead(const ReadAhead&) = delete;
@@ -57,8 +57,12 @@ public:
 
     struct Batch;
     struct Pool;
+    // A place in the walk: the entries' numbers from the listing read by path down, the first levels only.
+    using Place = std::vector<uint32_t>;
 
 private:
+    static constexpr size_t kPlaceDepth = 16;
+    Place PlaceOf(size_t entry) const; // the place of one of this listing's entries
     friend struct Pool;
     ReadAhead(std::weak_ptr<const FolderListing> listing, size_t count, std::shared_ptr<std::atomic<bool>> wantFinder);
     // A folder among the entries read ahead, until the walk takes it. It does not hold this listing (that
@@ -77,13 +81,14 @@ private:
     std::weak_ptr<const FolderListing> listing_;
     const size_t count_;
     const std::shared_ptr<std::atomic<bool>> wantFinder_; // shared by a listing read by path and all below it
+    Place place_;                                         // this listing's place; set before it is shared
 
     std::mutex mutex_;     // guards what follows
     size_t claimed_ = 0;   // batches below this are taken by a worker or left to the walk
     size_t walkBatch_ = 0; // the batch the walk is in; those below are dropped
     size_t walkEntry_ = 0; // the furthest entry the walk asked for
     bool walkStarted_ = false;
-    std::vector<std::unique_ptr<Batch>> batches_; // batches read, by number
+    std::vector<std::shared_ptr<Batch>> batches_; // batches being read or read, by number
     std::map<size_t, Folder> folders_;            // folders read ahead (or being read), by entry
     size_t foldersPushed_ = 0;                    // entries below this had their folders put on the list
     bool queued_ = false;                         // its batches are on the pool's list of work (guarded by the pool)
