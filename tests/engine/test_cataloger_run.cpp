@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "app/PreferencesMgr.h"
-#include "platform/core/ReadAhead.h"
+#include "platform/core/WalkTesting.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/ProgressWheel.h"
 #include "platform/gui/StaticText.h"
@@ -307,9 +307,9 @@ private slots:
     void vanishedChildGivesItsLineAndTheRunGoesOn() {
         // The file must go between the listing and the walk's look at it; a worker reading ahead may look
         // first (the walk then records the file as it was a moment before), so this run reads nothing ahead.
-        fw::ReadAhead::Testing::SetEnabled(false);
+        fw::WalkTesting::SetReadAhead(false);
         struct Restore {
-            ~Restore() { fw::ReadAhead::Testing::SetEnabled(std::nullopt); }
+            ~Restore() { fw::WalkTesting::SetReadAhead(std::nullopt); }
         } restore;
         Tree tree;
         tree.File("a.txt", "1");

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/core/System.h"
+#include "platform/core/WalkTesting.h"
 #include "platform/gui/DialogTestHook.h"
 #include "settings/CatalogerSettingsFileMgrObj.h"
 #include "settings/XMLMgr.h"
@@ -263,13 +264,13 @@ private slots:
             QSKIP("/dev/shm is on the same file system as the temporary folder");
         }
         tree.Link("A/far", far);
-        fw::FolderItem::Testing::ReportInodeAs(farItem->DeviceId(), farItem->Inode(), a->Inode());
+        fw::WalkTesting::ReportInodeAs(farItem->DeviceId(), farItem->Inode(), a->Inode());
         Tree save;
         auto w = NamePathSizeWindow(tree.Root(), save.Root());
         w->CatalogerSettingsMgr()->CO_DP_Size = false;
         w->CatalogerSettingsMgr()->CO_01_ResolveAliases = true;
         RunToEnd(w);
-        fw::FolderItem::Testing::ReportInodeAs(farItem->DeviceId(), farItem->Inode(), 0);
+        fw::WalkTesting::ReportInodeAs(farItem->DeviceId(), farItem->Inode(), 0);
         QDir(QString::fromStdString(far)).removeRecursively();
         const std::string farName = far.substr(far.rfind('/') + 1);
         // clang-format off

@@ -535,15 +535,3 @@ FolderItemRef FolderItem::ResolveSaveInfo(const std::string& record) {
 }
 
 } // namespace fw
-
-namespace fw {
-
-void FolderItem::Testing::ForcePathAttributeReads(bool on) { FinderInfo::ForcePathReads(on); }
-bool FolderItem::Testing::RelativeAttributeReadsAvailable() { return FinderInfo::RelativeReadsAvailable(); }
-uint64_t FolderItem::Testing::RelativeAttributeReads() { return FinderInfo::RelativeReads(); }
-uint64_t FolderItem::Testing::PathAttributeReads() { return FinderInfo::PathReads(); }
-void FolderItem::Testing::ReportInodeAs(uint64_t device, uint64_t inode, uint64_t reported) {
-    ItemStat::ReportInodeAs(device, inode, reported);
-}
-
-} // namespace fw

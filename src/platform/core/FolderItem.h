@@ -109,18 +109,6 @@ public:
     // Forget cached properties and listing (the next read takes a fresh statx).
     void Refresh();
 
-    // Test hooks. A listed child's Finder-info attribute is read relative to its folder's open descriptor
-    // with the system's relative call where it has one, else through the descriptor's /proc entry.
-    struct Testing {
-        static void ForcePathAttributeReads(bool on);  // as on a system without the relative call
-        static bool RelativeAttributeReadsAvailable(); // False once the call was found missing
-        static uint64_t RelativeAttributeReads();      // attempts so far, this process
-        static uint64_t PathAttributeReads();          // reads the other way so far, this process
-        // Items of that device and inode report `reported` as their inode number from now on (0 stops it):
-        // two folders of different file systems with the same number, for tests of what tells folders apart.
-        static void ReportInodeAs(uint64_t device, uint64_t inode, uint64_t reported);
-    };
-
     // Items are made by the factories above; the constructor is public only for std::make_shared.
     FolderItem(std::shared_ptr<const FolderListing> parent, std::string pathOrName, uint8_t entryType);
     ~FolderItem();

@@ -320,7 +320,7 @@ FolderListing::Descriptor::~Descriptor() {
     if (table.open > table.budget && listing_->pins_ == 0) table.Trim();
 }
 
-int FolderListing::Testing::OpenDescriptors() {
+int FolderListing::OpenDescriptorCount() {
     DescriptorTable& table = DescriptorTable::Shared();
     std::lock_guard<std::mutex> guard(table.lock);
     return table.open;
@@ -328,9 +328,7 @@ int FolderListing::Testing::OpenDescriptors() {
 
 int FolderListing::DescriptorBudget() { return DescriptorTable::Budget(); }
 
-int FolderListing::Testing::Budget() { return DescriptorTable::Budget(); }
-
-uint64_t FolderListing::Testing::Reopens() {
+uint64_t FolderListing::ReopenCount() {
     DescriptorTable& table = DescriptorTable::Shared();
     std::lock_guard<std::mutex> guard(table.lock);
     return table.reopens;

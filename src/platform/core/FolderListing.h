@@ -72,13 +72,6 @@ public:
     // How many descriptors listings hold at most: a quarter of the open-file limit, within bounds.
     static int DescriptorBudget();
 
-    // For tests: descriptors the listings hold now, the budget, and how often one was opened again.
-    struct Testing {
-        static int OpenDescriptors();
-        static int Budget();
-        static uint64_t Reopens();
-    };
-
     FolderListing() = default; // public for std::make_shared only
     ~FolderListing();
     FolderListing(const FolderListing&) = delete;
@@ -92,6 +85,9 @@ private:
     };
     friend struct DescriptorTable;
     friend class ReadAhead;
+    friend class WalkTesting;
+    static int OpenDescriptorCount();
+    static uint64_t ReopenCount();
     // Reads the names from fd (open on the folder), takes its identity and keeps fd as its descriptor.
     void ReadFrom(int fd);
 

@@ -344,14 +344,14 @@ std::shared_ptr<const FolderListing> ReadAhead::TakeListing(size_t i, const std:
     return below;
 }
 
-void ReadAhead::Testing::SetEnabled(std::optional<bool> on) { g_enabledOverride.store(on ? (*on ? 1 : 0) : -1); }
+void ReadAhead::SetEnabled(std::optional<bool> on) { g_enabledOverride.store(on ? (*on ? 1 : 0) : -1); }
 
-int ReadAhead::Testing::Threads() {
+int ReadAhead::ThreadCount() {
     Pool& pool = Pool::Shared();
     std::lock_guard<std::mutex> guard(pool.mutex);
     return pool.threads;
 }
 
-uint64_t ReadAhead::Testing::ItemsReadAhead() { return g_itemsReadAhead.load(); }
+uint64_t ReadAhead::ItemsReadAhead() { return g_itemsReadAhead.load(); }
 
 } // namespace fw

@@ -49,18 +49,16 @@ public:
         if (!wantFinder_->load(std::memory_order_relaxed)) wantFinder_->store(true, std::memory_order_relaxed);
     }
 
-    struct Testing {
-        static void SetEnabled(std::optional<bool> on); // none: as the environment says
-        static int Threads();                           // worker threads alive now
-        static uint64_t ItemsReadAhead();               // entries whose statx a worker read, this process
-    };
-
     struct Batch;
     struct Pool;
     // A place in the walk: the entries' numbers from the listing read by path down, the first levels only.
     using Place = std::vector<uint32_t>;
 
 private:
+    friend class WalkTesting;
+    static void SetEnabled(std::optional<bool> on); // none: as the environment says
+    static int ThreadCount();                       // worker threads alive now
+    static uint64_t ItemsReadAhead();               // entries whose statx a worker read, this process
     static constexpr size_t kPlaceDepth = 16;
     Place PlaceOf(size_t entry) const; // the place of one of this listing's entries
     friend struct Pool;

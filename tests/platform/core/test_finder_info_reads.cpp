@@ -6,7 +6,7 @@
 #include "support/TestMain.h"
 
 #include "platform/core/FolderItem.h"
-#include "platform/core/ReadAhead.h"
+#include "platform/core/WalkTesting.h"
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -89,10 +89,10 @@ private slots:
     }
 
     // The reads are counted per item: no worker reads ahead of these tests.
-    void init() { fw::ReadAhead::Testing::SetEnabled(false); }
+    void init() { fw::WalkTesting::SetReadAhead(false); }
     void cleanup() {
-        FolderItem::Testing::ForcePathAttributeReads(false);
-        fw::ReadAhead::Testing::SetEnabled(std::nullopt);
+        fw::WalkTesting::ForcePathAttributeReads(false);
+        fw::WalkTesting::SetReadAhead(std::nullopt);
     }
 
     void bothWaysReadTheSameInfo_data() {
@@ -104,11 +104,11 @@ private slots:
     void bothWaysReadTheSameInfo() {
         QFETCH(bool, byPath);
         if (!xattrWorks_) QSKIP("this file system refuses user extended attributes");
-        if (!byPath && !FolderItem::Testing::RelativeAttributeReadsAvailable())
+        if (!byPath && !fw::WalkTesting::RelativeAttributeReadsAvailable())
             QSKIP("this system has no relative attribute call");
-        FolderItem::Testing::ForcePathAttributeReads(byPath);
-        const uint64_t relativeBefore = FolderItem::Testing::RelativeAttributeReads();
-        const uint64_t pathBefore = FolderItem::Testing::PathAttributeReads();
+        fw::WalkTesting::ForcePathAttributeReads(byPath);
+        const uint64_t relativeBefore = fw::WalkTesting::RelativeAttributeReads();
+        const uint64_t pathBefore = fw::WalkTesting::PathAttributeReads();
         auto children = Children(FolderItem::FromPath(root_));
         QCOMPARE(children.size(), expected_.size());
         for (const auto& [name, e] : expected_) {
@@ -120,8 +120,8 @@ private slots:
             QCOMPARE(item->HasBundleFlag(), e.bundle);
         }
         // One read per item, each the way asked for (the answers are kept by a listed item).
-        const uint64_t relative = FolderItem::Testing::RelativeAttributeReads() - relativeBefore;
-        const uint64_t path = FolderItem::Testing::PathAttributeReads() - pathBefore;
+        const uint64_t relative = fw::WalkTesting::RelativeAttributeReads() - relativeBefore;
+        const uint64_t path = fw::WalkTesting::PathAttributeReads() - pathBefore;
         if (byPath) {
             QCOMPARE(relative, uint64_t(0));
             QCOMPARE(path, uint64_t(expected_.size()));
@@ -133,10 +133,10 @@ private slots:
 
     void itemsMadeFromAPathReadByPath() {
         if (!xattrWorks_) QSKIP("this file system refuses user extended attributes");
-        const uint64_t relativeBefore = FolderItem::Testing::RelativeAttributeReads();
+        const uint64_t relativeBefore = fw::WalkTesting::RelativeAttributeReads();
         FolderItemRef item = FolderItem::FromPath(root_ + "/finder");
         QCOMPARE(item->MacType(), std::string("TEXT"));
-        QCOMPARE(FolderItem::Testing::RelativeAttributeReads(), relativeBefore);
+        QCOMPARE(fw::WalkTesting::RelativeAttributeReads(), relativeBefore);
         // A link made from a path: its own attribute, not its target's.
         QCOMPARE(FolderItem::FromPath(root_ + "/link")->MacType(), std::string());
     }
@@ -145,15 +145,15 @@ private slots:
     // listed still gives its children's info.
     void relativeReadsFollowTheListedFolder() {
         if (!xattrWorks_) QSKIP("this file system refuses user extended attributes");
-        if (!FolderItem::Testing::RelativeAttributeReadsAvailable()) QSKIP("this system has no relative attribute call");
+        if (!fw::WalkTesting::RelativeAttributeReadsAvailable()) QSKIP("this system has no relative attribute call");
         const std::string moved = root_ + "-moved";
         auto children = Children(FolderItem::FromPath(root_));
-        FolderItem::Testing::ForcePathAttributeReads(true);
+        fw::WalkTesting::ForcePathAttributeReads(true);
         auto byPath = Children(FolderItem::FromPath(root_));
-        FolderItem::Testing::ForcePathAttributeReads(false);
+        fw::WalkTesting::ForcePathAttributeReads(false);
         QCOMPARE(rename(root_.c_str(), moved.c_str()), 0);
         const std::string type = children.at("finder")->MacType();
-        FolderItem::Testing::ForcePathAttributeReads(true);
+        fw::WalkTesting::ForcePathAttributeReads(true);
         const std::string typeByPath = byPath.at("finder")->MacType();
         QCOMPARE(rename(moved.c_str(), root_.c_str()), 0);
         QCOMPARE(type, std::string("TEXT"));

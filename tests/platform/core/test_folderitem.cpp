@@ -5,8 +5,8 @@
 
 #include "platform/core/Base64.h"
 #include "platform/core/FolderItem.h"
-#include "platform/core/FolderListing.h"
 #include "platform/core/TextOutputStream.h"
+#include "platform/core/WalkTesting.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -650,7 +650,7 @@ private slots:
             path += sub->Name() + "/";
             QVERIFY(sub->Directory());
             QCOMPARE(sub->AbsolutePath(), path);
-            QVERIFY(fw::FolderListing::Testing::OpenDescriptors() <= fw::FolderListing::Testing::Budget());
+            QVERIFY(fw::WalkTesting::OpenDescriptors() <= fw::WalkTesting::DescriptorBudget());
             chain.push_back(sub);
         }
         QCOMPARE(chain.back()->Count(), 1);

@@ -5,8 +5,8 @@
 #include "support/TestMain.h"
 
 #include "platform/core/FolderItem.h"
-#include "platform/core/FolderListing.h"
 #include "platform/core/ReadAhead.h"
+#include "platform/core/WalkTesting.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -28,6 +28,7 @@
 using fw::FolderItem;
 using fw::FolderItemRef;
 using fw::ReadAhead;
+using fw::WalkTesting;
 
 namespace {
 
@@ -96,10 +97,10 @@ void Walk(const FolderItemRef& folder, std::vector<std::string>& lines,
 }
 
 std::vector<std::string> WalkOf(const std::string& root, bool readAhead) {
-    ReadAhead::Testing::SetEnabled(readAhead);
+    WalkTesting::SetReadAhead(readAhead);
     std::vector<std::string> lines;
     Walk(FolderItem::FromPath(root), lines);
-    ReadAhead::Testing::SetEnabled(std::nullopt);
+    WalkTesting::SetReadAhead(std::nullopt);
     return lines;
 }
 
@@ -116,7 +117,7 @@ int OpenDescriptorsOfProcess() {
 bool ThreadsEnd(int timeoutMs = 5000) {
     QElapsedTimer clock;
     clock.start();
-    while (ReadAhead::Testing::Threads() > 0) {
+    while (WalkTesting::ReadAheadThreads() > 0) {
         if (clock.elapsed() > timeoutMs) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -134,14 +135,14 @@ private slots:
         mkdir(root_.c_str(), 0755);
         BuildTree(root_);
     }
-    void cleanup() { ReadAhead::Testing::SetEnabled(std::nullopt); }
+    void cleanup() { WalkTesting::SetReadAhead(std::nullopt); }
 
     void theSameWalkWithAndWithoutReadAhead() {
-        const uint64_t before = ReadAhead::Testing::ItemsReadAhead();
+        const uint64_t before = WalkTesting::ItemsReadAhead();
         const std::vector<std::string> with = WalkOf(root_, true);
-        const uint64_t readAhead = ReadAhead::Testing::ItemsReadAhead() - before;
+        const uint64_t readAhead = WalkTesting::ItemsReadAhead() - before;
         const std::vector<std::string> without = WalkOf(root_, false);
-        QCOMPARE(ReadAhead::Testing::ItemsReadAhead() - before, readAhead); // none without it
+        QCOMPARE(WalkTesting::ItemsReadAhead() - before, readAhead); // none without it
         QCOMPARE(with.size(), size_t(kTopFolders * (kFilesPerFolder + 1) + kTopFolders + 2 * kNestedDepth + 2));
         QCOMPARE(with, without);
         // The comparison means something only when the workers did read ahead.
@@ -150,7 +151,7 @@ private slots:
 
     // Properties asked again after Refresh are read fresh, not taken from what was read ahead.
     void refreshReadsAgain() {
-        ReadAhead::Testing::SetEnabled(true);
+        WalkTesting::SetReadAhead(true);
         const std::string file = root_ + "/top1/file 3";
         FolderItemRef top = FolderItem::FromPath(root_ + "/top1");
         FolderItemRef item;
@@ -194,7 +195,7 @@ private slots:
         });
         std::vector<std::string> lines;
         int met = 0;
-        ReadAhead::Testing::SetEnabled(true);
+        WalkTesting::SetReadAhead(true);
         for (int pass = 0; pass < 3; ++pass) {
             lines.clear();
             Walk(FolderItem::FromPath(root), lines, [&met](const FolderItemRef&) { ++met; });
@@ -220,10 +221,10 @@ private slots:
     void aWalkLetGoLeavesNoThreadOrDescriptor() {
         QVERIFY(ThreadsEnd());
         const int descriptors = OpenDescriptorsOfProcess();
-        const uint64_t before = ReadAhead::Testing::ItemsReadAhead();
+        const uint64_t before = WalkTesting::ItemsReadAhead();
         {
             // A walk stopped a few entries into a folder of many, as a suspended run holds it.
-            ReadAhead::Testing::SetEnabled(true);
+            WalkTesting::SetReadAhead(true);
             FolderItemRef root = FolderItem::FromPath(root_);
             FolderItemRef top;
             for (int32_t i = 1; i <= root->Count(); ++i) {
@@ -232,11 +233,11 @@ private slots:
             }
             QVERIFY(top);
             for (int32_t i = 1; i <= 10; ++i) QVERIFY(top->TrueItem(i)->Exists());
-            QTRY_VERIFY_WITH_TIMEOUT(ReadAhead::Testing::ItemsReadAhead() > before, 5000);
-            QVERIFY(fw::FolderListing::Testing::OpenDescriptors() > 0);
+            QTRY_VERIFY_WITH_TIMEOUT(WalkTesting::ItemsReadAhead() > before, 5000);
+            QVERIFY(WalkTesting::OpenDescriptors() > 0);
         }
         // A worker may be finishing a batch of a listing let go: it closes it when done.
-        QTRY_COMPARE_WITH_TIMEOUT(fw::FolderListing::Testing::OpenDescriptors(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(WalkTesting::OpenDescriptors(), 0, 5000);
         QVERIFY2(ThreadsEnd(), "read-ahead threads still running");
         QCOMPARE(OpenDescriptorsOfProcess(), descriptors);
     }
@@ -260,14 +261,14 @@ private slots:
     // The switch in the environment is read once; the test switch overrides it both ways.
     void theSwitchTurnsItOff() {
         QVERIFY(ThreadsEnd());
-        ReadAhead::Testing::SetEnabled(false);
+        WalkTesting::SetReadAhead(false);
         QVERIFY(!ReadAhead::Enabled());
-        const uint64_t before = ReadAhead::Testing::ItemsReadAhead();
+        const uint64_t before = WalkTesting::ItemsReadAhead();
         std::vector<std::string> lines;
         Walk(FolderItem::FromPath(root_ + "/top2"), lines);
         QVERIFY(ThreadsEnd());
-        QCOMPARE(ReadAhead::Testing::ItemsReadAhead(), before);
-        ReadAhead::Testing::SetEnabled(true);
+        QCOMPARE(WalkTesting::ItemsReadAhead(), before);
+        WalkTesting::SetReadAhead(true);
         QVERIFY(ReadAhead::Enabled());
     }
 
