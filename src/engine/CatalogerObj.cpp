@@ -351,7 +351,7 @@ bool CatalogerObj::CatalogItem(const fw::FolderItemRef& item) {
 
     const int32_t n = itemCount;
     Record(CO_DP_NameArray, s.CO_DP_Name, n, [&](StringArray& a) { a.Append(item->NameView()); });
-    Record(CO_DP_PathArray, s.CO_DP_Path, n, [&](StringArray& a) {
+    Record(CO_DP_PathArray, s.CO_DP_Path, n, [&](PathArray& a) {
         mScratch.clear();
         item->AppendAbsolutePath(mScratch);
         a.Append(mScratch);
@@ -431,12 +431,12 @@ fw::Task CatalogerObj::UboundCheck() {
 std::string CatalogerObj::ListItemsDebugGetPreviousItemData() {
     const CatalogerSettingsMgrObj& s = *CatalogerSettingsMgr;
     std::string out;
-    auto text = [&out](const StringArray& a) {
-        if (a.Count() > 0) out += a.At(a.Ubound());
+    auto text = [&out](const auto& a) {
+        if (a.Count() > 0) a.AppendTo(out, a.Ubound());
         out += ", ";
     };
     auto date = [&out](const PropertyArray<fw::Date>& a) {
-        if (a.Count() > 0 && !a.IsEmptyAt(a.Ubound())) out += a.At(a.Ubound()).SQLDateTime();
+        if (a.Count() > 0 && !a.IsEmptyAt(a.Ubound())) a.At(a.Ubound()).AppendSQLDateTime(out);
         out += ", ";
     };
     auto flag = [&out](const PropertyArray<bool>& a) {
@@ -518,7 +518,7 @@ void CatalogerObj::AppendDateText(std::string& out, const PropertyArray<fw::Date
         out += ' ';
         out += d.ShortTime();
     } else if (form == CatalogerSettingsMgrObj::kDateSQL) {
-        out += d.SQLDateTime();
+        d.AppendSQLDateTime(out);
     } else {
         out += d.LongDate();
         out += ' ';
@@ -538,9 +538,9 @@ void CatalogerObj::AppendPrepLine(std::string& out, int32_t i) {
 
     // A list that holds entries but fewer than the item's position gives an empty field: nothing is read
     // past the end of a list.
-    auto text = [&](const StringArray& a) {
+    auto text = [&](const auto& a) {
         if (a.Count() == 0) return;
-        if (i < a.Count()) out += a.At(i);
+        if (i < a.Count()) a.AppendTo(out, i);
         out += delimiter;
     };
     auto flag = [&](const PropertyArray<bool>& a, const char* on, const char* off) {

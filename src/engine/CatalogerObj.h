@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/PathArray.h"
 #include "engine/PropertyArray.h"
 #include "engine/StringArray.h"
 #include "platform/core/Date.h"
@@ -47,18 +48,18 @@ public:
 
     // The twenty per-property lists, one entry per recorded item for each list that has entries.
     StringArray CO_DP_NameArray;
-    StringArray CO_DP_PathArray;
+    PathArray CO_DP_PathArray;
     PropertyArray<uint64_t> CO_DP_SizeArray; // 64-bit: nothing wraps at 2 GiB
-    StringArray CO_DP_CreatorCodeArray;
-    StringArray CO_DP_TypeCodeArray;
-    StringArray CO_DP_TypeArray;
+    StringArray CO_DP_CreatorCodeArray{StringArray::Values::Repeating};
+    StringArray CO_DP_TypeCodeArray{StringArray::Values::Repeating};
+    StringArray CO_DP_TypeArray{StringArray::Values::Repeating};
     PropertyArray<fw::Date> CO_DP_CreationDateArray; // empty entry: the file system keeps no birth time
     PropertyArray<fw::Date> CO_DP_ModificationDateArray;
     PropertyArray<bool> CO_DP_LockedArray;
     PropertyArray<bool> CO_DP_VisibleArray;
     StringArray CO_DP_DisplayedNameArray;
-    StringArray CO_DP_OwnerArray;
-    StringArray CO_DP_GroupArray;
+    StringArray CO_DP_OwnerArray{StringArray::Values::Repeating};
+    StringArray CO_DP_GroupArray{StringArray::Values::Repeating};
     PropertyArray<int32_t> CO_DP_PermissionsArray;
     StringArray CO_DP_CommentArray; // the six lists below are never filled by a run
     StringArray CO_DP_FileVersionArray;

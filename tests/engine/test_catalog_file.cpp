@@ -9,7 +9,10 @@
 
 #include <QTimer>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/gui/Desktop.h"
 #include "window/WindowViewText.h"
@@ -362,6 +365,46 @@ private slots:
                                                                   "b_4GiB\t4294967296\t\n"
                                                                   "c_5GiB_plus_one\t5368709121\t\n"
                                                                   "d_small\t2\t\n"));
+    }
+
+    void pathsOfOddNamesAndDeepFoldersAreWrittenWhole() {
+        // Names with a TAB, a line feed and a byte that is no UTF-8 (made with the raw bytes), folders of
+        // 250-byte names two deep, and a file at the start folder's own level after them: every path is
+        // written byte for byte, whichever folder the walk has come back to.
+        Tree tree;
+        const std::string root = tree.Root();
+        const std::string l(250, 'l'), m(250, 'm');
+        const std::vector<std::string> folders = {"a\tb", "bad\xff", l, l + "/" + m};
+        const std::vector<std::string> files = {"a\tb/in\nner", "bad\xff/x", l + "/" + m + "/f", "z"};
+        for (const std::string& folder : folders) QCOMPARE(::mkdir((root + folder).c_str(), 0755), 0);
+        for (const std::string& file : files) {
+            const int fd = ::open((root + file).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            QVERIFY(fd >= 0);
+            QCOMPARE(::close(fd), 0);
+        }
+        Tree save;
+        auto w = MakeWindow(root, save.Root());
+        SetProperties(*w->CatalogerSettingsMgr(), "Name,Path,DisplayedName");
+        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = 2;
+        RunToEnd(w);
+        const std::string catalog = ReadWhole(save.Path("catalog.txt"));
+        // The temporary folder's own clean-up goes through text names and cannot take a name that is no UTF-8.
+        for (const std::string& file : files) QCOMPARE(::unlink((root + file).c_str()), 0);
+        for (auto it = folders.rbegin(); it != folders.rend(); ++it) QCOMPARE(::rmdir((root + *it).c_str()), 0);
+
+        std::string expected = "Name\tPath\tDisplayed Name\t\n";
+        auto line = [&](const std::string& name, const std::string& rel, const std::string& shown) {
+            expected += name + "\t" + root + rel + "\t" + shown + "\t\n";
+        };
+        line("a\tb", "a\tb/", "a\tb");
+        line("in\nner", "a\tb/in\nner", "in\nner");
+        line("bad\xff", "bad\xff/", "bad\xef\xbf\xbd");
+        line("x", "bad\xff/x", "x");
+        line(l, l + "/", l);
+        line(m, l + "/" + m + "/", m);
+        line("f", l + "/" + m + "/f", "f");
+        line("z", "z", "z");
+        QCOMPARE(catalog, expected);
     }
 
     void finderCodesAndFlags() {

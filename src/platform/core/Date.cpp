@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QTime>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <ctime>
@@ -96,11 +97,17 @@ std::string Date::SQLDate() const {
 }
 
 std::string Date::SQLDateTime() const {
+    std::string text;
+    AppendSQLDateTime(text);
+    return text;
+}
+
+void Date::AppendSQLDateTime(std::string& out) const {
     const struct tm p = LocalParts(seconds_);
     char buf[48];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.tm_year + 1900, p.tm_mon + 1, p.tm_mday,
-                  p.tm_hour, p.tm_min, p.tm_sec);
-    return buf;
+    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.tm_year + 1900, p.tm_mon + 1,
+                                p.tm_mday, p.tm_hour, p.tm_min, p.tm_sec);
+    if (n > 0) out.append(buf, std::min(static_cast<size_t>(n), sizeof buf - 1)); // as snprintf cut it
 }
 
 void Date::SetNowForTesting(int64_t unixSeconds) {

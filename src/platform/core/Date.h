@@ -26,6 +26,8 @@ public:
     std::string LongTime() const;    // the locale's long time form
     std::string SQLDate() const;     // YYYY-MM-DD
     std::string SQLDateTime() const; // YYYY-MM-DD HH:MM:SS
+    // SQLDateTime added to out, without a string of its own.
+    void AppendSQLDateTime(std::string& out) const;
 
     int64_t UnixSeconds() const { return seconds_; }
     int32_t Nanoseconds() const { return nanos_; }
