@@ -104,9 +104,32 @@ std::string Date::SQLDateTime() const {
 
 void Date::AppendSQLDateTime(std::string& out) const {
     const struct tm p = LocalParts(seconds_);
+    const int year = p.tm_year + 1900;
+    if (year >= 0 && year <= 9999) {
+        // The usual case, written digit by digit: a catalog may hold two dates for every item.
+        char buf[19];
+        auto two = [&buf](int at, int v) {
+            buf[at] = static_cast<char>('0' + v / 10 % 10);
+            buf[at + 1] = static_cast<char>('0' + v % 10);
+        };
+        two(0, year / 100);
+        two(2, year % 100);
+        buf[4] = '-';
+        two(5, p.tm_mon + 1);
+        buf[7] = '-';
+        two(8, p.tm_mday);
+        buf[10] = ' ';
+        two(11, p.tm_hour);
+        buf[13] = ':';
+        two(14, p.tm_min);
+        buf[16] = ':';
+        two(17, p.tm_sec);
+        out.append(buf, sizeof buf);
+        return;
+    }
     char buf[48];
-    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", p.tm_year + 1900, p.tm_mon + 1,
-                                p.tm_mday, p.tm_hour, p.tm_min, p.tm_sec);
+    const int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d", year, p.tm_mon + 1, p.tm_mday,
+                                p.tm_hour, p.tm_min, p.tm_sec);
     if (n > 0) out.append(buf, std::min(static_cast<size_t>(n), sizeof buf - 1)); // as snprintf cut it
 }
 

@@ -113,6 +113,9 @@ private slots:
             << "XXX-1" << 1234567890ll << std::string("2009-02-14") << std::string("2009-02-14 00:31:30");
         QTest::newRow("before epoch") << "UTC0" << -86400ll << std::string("1969-12-31") << std::string("1969-12-31 00:00:00");
         QTest::newRow("past 2038") << "UTC0" << 4102444800ll << std::string("2100-01-01") << std::string("2100-01-01 00:00:00");
+        QTest::newRow("three-digit year") << "UTC0" << -30610224001ll << std::string("0999-12-31") << std::string("0999-12-31 23:59:59");
+        QTest::newRow("one-digit year") << "UTC0" << -62003991233ll << std::string("0005-03-04") << std::string("0005-03-04 05:06:07");
+        QTest::newRow("five-digit year") << "UTC0" << 253402300800ll << std::string("10000-01-01") << std::string("10000-01-01 00:00:00");
     }
     void sqlForms() {
         QFETCH(QString, zone);
@@ -123,12 +126,14 @@ private slots:
         const fw::Date d = fw::Date::FromUnix(seconds);
         QCOMPARE(d.SQLDate(), sqlDate);
         QCOMPARE(d.SQLDateTime(), sqlDateTime);
-        QCOMPARE(d.Year(), std::stoi(sqlDate.substr(0, 4)));
-        QCOMPARE(d.Month(), std::stoi(sqlDate.substr(5, 2)));
-        QCOMPARE(d.Day(), std::stoi(sqlDate.substr(8, 2)));
-        QCOMPARE(d.Hour(), std::stoi(sqlDateTime.substr(11, 2)));
-        QCOMPARE(d.Minute(), std::stoi(sqlDateTime.substr(14, 2)));
-        QCOMPARE(d.Second(), std::stoi(sqlDateTime.substr(17, 2)));
+        // The year has four digits or more; the other parts are counted from the end.
+        const size_t y = sqlDate.size() - 6;
+        QCOMPARE(d.Year(), std::stoi(sqlDate.substr(0, y)));
+        QCOMPARE(d.Month(), std::stoi(sqlDate.substr(y + 1, 2)));
+        QCOMPARE(d.Day(), std::stoi(sqlDate.substr(y + 4, 2)));
+        QCOMPARE(d.Hour(), std::stoi(sqlDateTime.substr(y + 7, 2)));
+        QCOMPARE(d.Minute(), std::stoi(sqlDateTime.substr(y + 10, 2)));
+        QCOMPARE(d.Second(), std::stoi(sqlDateTime.substr(y + 13, 2)));
         SetZone("UTC0");
     }
 
