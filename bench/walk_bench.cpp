@@ -3,7 +3,11 @@
 // to see what each costs), headless, written as SAVE_FOLDER/bench_catalog.txt. Prints the recorded items, the run's
 // wall-clock seconds and the longest pause of the event loop while the run went on: the largest gap
 // between two deliveries of an event that re-posts itself, so that every turn of the loop delivers
-// one. (A 1 ms timer's largest gap is printed too; timers may wait longer than posted events.)
+// one, the turn in which the run ends included. (A 1 ms timer's largest gap is printed too; timers may
+// wait longer than posted events.) On the error output: when the longest pause ended and the last
+// status line the run had written by then, which tells the step it came in. The window is shown and
+// left to settle before the run starts, as a window on screen is when the user starts a run; the
+// longest turn of its first showing is printed apart (window_show_ms).
 //
 // With QUARLIN_BENCH_VIEW set, the run has View Catalog on, and the program also measures the view's
 // opening: from the first turn of the event loop after the walk's end (the status line "Time to
@@ -14,11 +18,14 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/App.h"
 #include "engine/CatalogerObj.h"
@@ -47,6 +54,10 @@ public:
     qint64 Longest() const { return longest_; }
     // A mark looked for at every turn; pauses from the turn where it first holds on are kept apart.
     void SetMark(std::function<bool()> mark) { mark_ = std::move(mark); }
+    // What the program was at (read when a pause ends that is the longest so far), and when that was.
+    void SetWhere(std::function<std::string()> where) { where_ = std::move(where); }
+    const std::string& LongestWhere() const { return longestWhere_; }
+    qint64 LongestAt() const { return longestAt_; }
     qint64 MarkedAt() const { return markedAt_; }
     qint64 LongestSinceMark() const { return longestSinceMark_; }
 
@@ -57,7 +68,11 @@ protected:
         if (report_ && now - last_ > 15000000)
             std::fprintf(stderr, "loop pause %.1f ms ending at %.3f s\n", static_cast<double>(now - last_) / 1e6,
                          static_cast<double>(now) / 1e9);
-        if (now - last_ > longest_) longest_ = now - last_;
+        if (now - last_ > longest_) {
+            longest_ = now - last_;
+            longestAt_ = now;
+            if (where_) longestWhere_ = where_();
+        }
         if (markedAt_ >= 0 && now - last_ > longestSinceMark_) longestSinceMark_ = now - last_;
         if (markedAt_ < 0 && mark_ && mark_()) markedAt_ = now; // it came during this pause
         last_ = now;
@@ -71,6 +86,9 @@ private:
     qint64 longest_ = 0;
     bool running_ = false;
     std::function<bool()> mark_;
+    std::function<std::string()> where_;
+    std::string longestWhere_;
+    qint64 longestAt_ = 0;
     qint64 markedAt_ = -1;
     qint64 longestSinceMark_ = 0;
     const bool report_ = qEnvironmentVariableIsSet("QUARLIN_BENCH_GAPS");
@@ -137,6 +155,17 @@ int main(int argc, char** argv) {
         last = now;
     });
     LoopProbe probe(clock);
+    {
+        // The last line of the status log: which step of the run the longest pause ended in.
+        fw::Ref<fw::TextArea> log = w->SL_StatusLogField();
+        probe.SetWhere([log] {
+            const std::string& text = log->Text();
+            const size_t end = !text.empty() && text.back() == '\n' ? text.size() - 1 : text.size();
+            const size_t newline = end == 0 ? std::string::npos : text.rfind('\n', end - 1);
+            const size_t from = newline == std::string::npos ? 0 : newline + 1;
+            return text.substr(from, end - from);
+        });
+    }
     if (view) {
         // The walk is over once the run reports its time; reading the catalog back and viewing it follow.
         fw::Ref<fw::TextArea> log = w->SL_StatusLogField();
@@ -145,12 +174,29 @@ int main(int argc, char** argv) {
             return text.size() > 64 && text.find("Time to catalog", text.size() - 64) != std::string::npos;
         });
     }
+    // The window's first showing (polish, layout, first paint) is the window's, not the run's: it
+    // comes before the run here, as when the user starts a run in a window on screen, and its longest
+    // turn is printed on its own.
+    qint64 windowShow = 0;
+    {
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 200) {
+            QElapsedTimer turn;
+            turn.start();
+            QCoreApplication::processEvents();
+            windowShow = std::max(windowShow, turn.nsecsElapsed());
+            QThread::msleep(2);
+        }
+    }
     clock.start();
     tick.start();
     probe.Start();
     last = clock.nsecsElapsed();
     run->Run();
     const bool ended = fw::WaitForThread(run, 3600 * 1000);
+    // The turn in which the run ended is a pause of its own: the probe's next delivery closes it.
+    QCoreApplication::sendPostedEvents(&probe, QEvent::User);
     const double seconds = static_cast<double>(clock.nsecsElapsed()) / 1e9;
     double viewSeconds = -1;
     if (view && ended) {
@@ -174,15 +220,17 @@ int main(int argc, char** argv) {
     tick.stop();
     probe.Stop();
     const double timerGapMs = static_cast<double>(longest) / 1e6 - 1.0;
-    std::printf("items %d seconds %.3f longest_pause_ms %.1f timer_gap_ms %.1f%s\n", run->itemCount, seconds,
-                static_cast<double>(probe.Longest()) / 1e6, timerGapMs < 0 ? 0.0 : timerGapMs,
-                ended ? "" : " (did not end)");
+    std::printf("items %d seconds %.3f longest_pause_ms %.1f timer_gap_ms %.1f window_show_ms %.1f%s\n",
+                run->itemCount, seconds, static_cast<double>(probe.Longest()) / 1e6, timerGapMs < 0 ? 0.0 : timerGapMs,
+                static_cast<double>(windowShow) / 1e6, ended ? "" : " (did not end)");
     if (view) {
         fw::FolderItemRef catalog = fw::FolderItem::FromPath(save)->Child("bench_catalog.txt");
         std::printf("view_bytes %llu view_seconds %.3f view_pause_ms %.1f%s\n",
                     static_cast<unsigned long long>(catalog ? catalog->Length() : 0), viewSeconds,
                     static_cast<double>(probe.LongestSinceMark()) / 1e6, viewSeconds >= 0 ? "" : " (no view)");
     }
-    std::fprintf(stderr, "the longest pause ended %.3f s after the start\n", static_cast<double>(longestAt) / 1e9);
+    std::fprintf(stderr, "the longest pause ended %.3f s after the start, after the status line \"%s\"\n",
+                 static_cast<double>(probe.LongestAt()) / 1e9, probe.LongestWhere().c_str());
+    std::fprintf(stderr, "the longest timer gap ended %.3f s after the start\n", static_cast<double>(longestAt) / 1e9);
     return ended ? 0 : 1;
 }

@@ -650,11 +650,18 @@ fw::Task CatalogerObj::SaveCatalog() {
 }
 
 fw::Task CatalogerObj::CloseCatalogWriter() {
-    // A large catalog takes a while to reach the disk: the run waits for it in short turns, giving way
-    // between them, so the windows do not stand still meanwhile.
-    CatalogWriter->StartClose();
-    while (!CatalogWriter->WaitClosed(2)) co_await fw::Yield();
-    mCatalogClosed = CatalogWriter->Close();
+    co_await CloseStream(CatalogWriter, mCatalogClosed);
+}
+
+fw::Task CatalogerObj::CloseStream(fw::Ref<fw::TextOutputStream> stream, bool& closed) {
+    // A file takes a while to reach the disk (a large catalog, or any file behind a busy disk): the run
+    // gives way at once and then waits for it in short turns, giving way after each, so the windows do
+    // not stand still meanwhile.
+    stream->StartClose();
+    do {
+        co_await fw::YieldNow();
+    } while (!stream->WaitClosed(2));
+    closed = stream->Close();
 }
 
 fw::Task CatalogerObj::SaveCatalogToTextWindow(bool reportCollecting) {
@@ -694,7 +701,7 @@ fw::Task CatalogerObj::SaveFinisher() {
         bool written = false;
         if (stream) {
             stream->WriteLine(ParentWindow->SL_StatusLogField()->Text());
-            written = stream->Close();
+            co_await CloseStream(stream, written);
         }
         if (!written) Report(StatusLogNotSavedLine(s.FO_SaveLocation->AbsolutePath() + name));
     } else if (mode == CatalogerSettingsMgrObj::kStatusLogInCatalog) {

@@ -103,6 +103,8 @@ protected:
     virtual bool CatalogItem(const fw::FolderItemRef& item);
     virtual fw::Task SaveCatalog();
     fw::Task CloseCatalogWriter(); // closes CatalogWriter, giving way meanwhile; the answer in mCatalogClosed
+    // Closes a stream, giving way while it reaches the disk; `closed` gets Close's answer.
+    fw::Task CloseStream(fw::Ref<fw::TextOutputStream> stream, bool& closed);
     virtual void ResetVariables();
     // Shows the progress and asks the stop question when one was requested. It acts only while the
     // count is a multiple of 100, so the walk awaits it only then (UboundCheckDue): a check that would

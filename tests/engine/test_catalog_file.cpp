@@ -1,8 +1,8 @@
 // The catalog file a run writes: the walk's filters and level range, the columns, line numbers,
 // indentation, delimiters, date forms and metadata positions, compared as whole files with text built
 // here; 64-bit sizes; Finder codes; replacing an older catalog; the text-window fall-back; the status
-// log beside or inside the catalog; the catalog view; and lists that stay one entry per item when a
-// switch changes during the run.
+// log beside or inside the catalog, written while the event loop goes on; the catalog view; and lists
+// that stay one entry per item when a switch changes during the run.
 #include "support/GuiTestMain.h"
 
 #include "support/EngineTestSupport.h"
@@ -137,6 +137,45 @@ protected:
             QVERIFY(QFile::remove(dir.filePath(name)));
     }
 };
+
+// Counts the turns of the event loop from Start until the run has finished (each delivery posts the
+// next) and presses Stop at each, as a user would while the run finishes.
+class StopAtEveryTurn : public QObject {
+public:
+    StopAtEveryTurn(CatalogerSettingsMgrObj& settings, std::shared_ptr<CatalogerObj> run)
+        : settings_(settings), run_(std::move(run)) {}
+    void Start() {
+        if (running_) return;
+        running_ = true;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+    }
+    void Stop() { running_ = false; }
+    int turns = 0;
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        if (!running_ || run_->Finished()) return true;
+        ++turns;
+        settings_.CancelCataloger = true;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        return true;
+    }
+
+private:
+    CatalogerSettingsMgrObj& settings_;
+    std::shared_ptr<CatalogerObj> run_;
+    bool running_ = false;
+};
+
+bool EndsWithLine(const std::string& log, const std::string& start) {
+    const size_t from = log.rfind('\n', log.size() >= 2 ? log.size() - 2 : 0);
+    return log.compare(from == std::string::npos ? 0 : from + 1, start.size(), start) == 0;
+}
+
+QStringList HiddenEntries(const std::string& folder) {
+    return QDir(QString::fromStdString(folder)).entryList(QStringList{".*"}, QDir::Files | QDir::Hidden);
+}
 
 } // namespace
 
@@ -734,6 +773,112 @@ private slots:
         auto view = FrontView();
         QCOMPARE(view->Control<fw::TextArea>("EditField1")->Text(), expected);
         view->Close();
+    }
+
+    // The catalog and the status log reach the disk while the event loop goes on (after the time line,
+    // the status log file or the catalog that ends with the log): Stop pressed at every turn from
+    // "Saving catalog." to the end changes no byte and asks nothing.
+    void theEndGivesWayAndStopThereChangesNothing_data() {
+        QTest::addColumn<int>("statusLogMode");
+        QTest::addColumn<bool>("turnsAfterTimeLine");
+        QTest::newRow("no status log") << 0 << false;
+        QTest::newRow("status log file") << 1 << true;
+        QTest::newRow("status log in the catalog") << 2 << true;
+    }
+    void theEndGivesWayAndStopThereChangesNothing() {
+        QFETCH(int, statusLogMode);
+        QFETCH(bool, turnsAfterTimeLine);
+        Tree tree;
+        tree.Folder("Photos");
+        tree.File("Photos/a.txt", "hello");
+        tree.File("Photos/b.txt", "");
+        Tree save;
+        CloseSharedTextWindows();
+        fw::DialogTestHook::ClearRecord();
+        auto w = MakeWindow(tree.Path("Photos/"), save.Root(), "cat.txt");
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, "Name");
+        s.FO_01_SaveMetadata = 2;
+        s.FO_01_SaveStatusLog = statusLogMode;
+        auto run = std::make_shared<CatalogerObj>();
+        run->Constructor(w);
+        StopAtEveryTurn stopper(s, run);
+        int turnsAtTimeLine = -1;
+        w->SL_StatusLogField()->TextChange = [&] {
+            if (EndsWithLine(StatusLog(w), "Saving catalog.")) stopper.Start();
+            if (EndsWithLine(StatusLog(w), "Time to catalog: ")) turnsAtTimeLine = stopper.turns;
+        };
+        run->Run();
+        QVERIFY(fw::WaitForThread(run, 60000));
+        stopper.Stop();
+        w->SL_StatusLogField()->TextChange = nullptr;
+        QVERIFY(run->Finished());
+        QVERIFY(stopper.turns > 0);
+        QVERIFY(turnsAtTimeLine >= 0);
+        if (turnsAfterTimeLine) QVERIFY(stopper.turns > turnsAtTimeLine);
+        QCOMPARE(fw::DialogTestHook::Record().size(), size_t(0));
+        const std::string log = StatusLog(w);
+        QCOMPARE(WithoutElapsed(log), "Cataloger started.\n" + HeaderText(tree.Path("Photos/")) +
+                                          "\nCataloging files.\nCataloging complete.\n2 files cataloged.\n"
+                                          "Saving catalog.\nCollecting catalog data for writing\n"
+                                          "Cataloger stopped.\nTime to catalog: # seconds\n");
+        const std::string catalog = "Name\t\na.txt\t\nb.txt\t\n";
+        QCOMPARE(ReadWhole(save.Path("cat.txt")), statusLogMode == 2 ? catalog + log + "\n" : catalog);
+        QStringList expected{"cat.txt"};
+        if (statusLogMode == 1) {
+            const fw::Date today;
+            const std::string logName = "Photos_StatusLog_" + std::to_string(today.Year()) + "_" +
+                                        std::to_string(today.Month()) + "_" + std::to_string(today.Day()) + ".txt";
+            QCOMPARE(ReadWhole(save.Path(logName)), log + "\n");
+            expected << QString::fromStdString(logName);
+        }
+        QStringList entries =
+            QDir(QString::fromStdString(save.Root())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        entries.sort();
+        expected.sort();
+        QCOMPARE(entries, expected); // nothing temporary left
+    }
+
+    // The run goes (the program quits, say) while its status log is on its way to the disk: the file is
+    // whole, nothing temporary is left, and the closing thread is not left behind.
+    void aRunThatGoesWhileItsStatusLogIsClosedLeavesItWhole() {
+        Tree tree;
+        tree.Folder("Photos");
+        tree.File("Photos/a.txt", "hello");
+        Tree save;
+        auto w = MakeWindow(tree.Path("Photos/"), save.Root(), "cat.txt");
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, "Name");
+        s.FO_01_SaveMetadata = 2;
+        s.FO_01_SaveStatusLog = 1;
+        auto run = std::make_shared<CatalogerObj>();
+        std::weak_ptr<CatalogerObj> weak = run;
+        bool released = false;
+        w->SL_StatusLogField()->TextChange = [&] {
+            if (!EndsWithLine(StatusLog(w), "Time to catalog: ")) return;
+            // Comes before the run's next turn: the status log has been handed to its closing thread.
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    fw::Thread::ReleaseAll();
+                    run.reset();
+                    released = true;
+                },
+                Qt::QueuedConnection);
+        };
+        run->Constructor(w);
+        run->Run();
+        QTRY_VERIFY(released);
+        w->SL_StatusLogField()->TextChange = nullptr;
+        QVERIFY(weak.expired());
+        QVERIFY(s.CatalogerRunning); // it went before its end
+        s.CatalogerRunning = false;
+        const fw::Date today;
+        const std::string logName = "Photos_StatusLog_" + std::to_string(today.Year()) + "_" +
+                                    std::to_string(today.Month()) + "_" + std::to_string(today.Day()) + ".txt";
+        QCOMPARE(ReadWhole(save.Path(logName)), StatusLog(w) + "\n");
+        QCOMPARE(ReadWhole(save.Path("cat.txt")), std::string("Name\t\na.txt\t\n"));
+        QCOMPARE(HiddenEntries(save.Root()), QStringList());
     }
 
     void statusLogIntoTheSharedWindowWhenTheCatalogFellBack() {

@@ -50,6 +50,10 @@ namespace fw {
 
 namespace {
 
+// Look-ups under way (waiting for the database's lock or holding it) on threads other than the index
+// builder's; the builder asks the database nothing new while there are any.
+std::atomic<int> g_lookupsUnderWay{0};
+
 inline unsigned char AsciiLower(unsigned char c) { return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + 32) : c; }
 
 // A set of ASCII characters (lowered); non-ASCII characters are never members.
@@ -253,9 +257,12 @@ PatternIndex::PatternIndex() {
     QStringList patterns;
     const QMimeDatabase db;
     for (const QMimeType& t : db.allMimeTypes()) {
+        // Each question holds the database's lock, which is not fair: a look-up waiting for it (the GUI
+        // thread's, during a walk) goes first, so that it waits at most for the one question under way
+        // and not for a run of them while its thread is slow to wake (a busy machine).
+        while (g_lookupsUnderWay.load(std::memory_order_acquire) > 0)
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
         patterns += t.globPatterns();
-        // Each question holds the database's lock; a short rest between them lets the GUI thread's
-        // own look-ups in (the lock is not fair, and would otherwise be taken back at once).
         std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
     const QStringList files =
@@ -422,6 +429,10 @@ std::optional<std::string> KeyOf(const PatternIndex& index, std::string_view nam
 } // namespace
 
 std::string MimeTypeCache::Lookup(std::string_view name) {
+    struct UnderWay {
+        UnderWay() { g_lookupsUnderWay.fetch_add(1, std::memory_order_acq_rel); }
+        ~UnderWay() { g_lookupsUnderWay.fetch_sub(1, std::memory_order_acq_rel); }
+    } underWay;
     static thread_local QMimeDatabase db;
     const QMimeType t = db.mimeTypeForFile(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())),
                                            QMimeDatabase::MatchExtension);

@@ -6,7 +6,10 @@
 //
 // fw::Yield(): `co_await fw::Yield()` returns at once unless the running thread's time slice (about
 // 10 ms) is used up; then the thread resumes after the event loop has run. A cheap counter decides
-// when to look at the clock, so a Yield that does not yield costs a few instructions.
+// when to look at the clock, so a Yield that does not yield costs a few instructions; the counter
+// shrinks when the steps between two Yields are slow, so a slice ends close to its time.
+// fw::YieldNow(): gives way whatever is left of the slice, for a thread that has just waited
+// (for another thread, say) and must let the event loop run before it waits again.
 //
 // fw::AsyncResult<T>: the awaitable answer of something that finishes later (a dialog shown inside a
 // run with open(), a timer): `T v = co_await result;`.
@@ -108,6 +111,14 @@ struct YieldAwaiter {
 };
 
 inline YieldAwaiter Yield() noexcept { return {}; }
+
+struct YieldNowAwaiter {
+    bool await_ready() const noexcept { return !detail::currentThread; }
+    void await_suspend(std::coroutine_handle<> h) { detail::SuspendCurrent(h); }
+    void await_resume() const noexcept {}
+};
+
+inline YieldNowAwaiter YieldNow() noexcept { return {}; }
 
 // The answer of something that finishes later. Copies share one state.
 template <class T>

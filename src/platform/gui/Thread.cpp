@@ -5,7 +5,9 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <unordered_set>
 #include <vector>
 
@@ -25,6 +27,12 @@ std::coroutine_handle<> g_next;
 int g_sliceMicros = 10000;
 int g_checkEvery = 64;
 std::chrono::steady_clock::time_point g_sliceEnd;
+// When the clock was last looked at, how many Yields were let pass before that look, and how many to
+// let pass at the start of the next slice (what the last look found right).
+std::chrono::steady_clock::time_point g_lastLook;
+int g_lastCountdown = 64;
+constexpr int kFirstLook = 8;
+int g_startCountdown = 64;
 std::unordered_set<Thread*>& LiveThreads() {
     static std::unordered_set<Thread*> live;
     return live;
@@ -49,7 +57,22 @@ bool YieldCheck() noexcept {
     yieldCountdown = g_checkEvery;
     if (!currentThread) return false;
     if (currentThread->Suspended()) return true;
-    return std::chrono::steady_clock::now() >= g_sliceEnd;
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= g_sliceEnd) return true;
+    // The next look comes after as many Yields as, at the pace of the last ones, fill an eighth of the
+    // slice (or what is left of it): when the steps between Yields grow slow (a folder that takes long
+    // to read, a busy machine), the slice still ends close to its time instead of dozens of slow steps
+    // later.
+    using std::chrono::nanoseconds;
+    const int64_t spent = std::chrono::duration_cast<nanoseconds>(now - g_lastLook).count();
+    const int64_t left = std::chrono::duration_cast<nanoseconds>(g_sliceEnd - now).count();
+    const int64_t budget = std::min<int64_t>(left, int64_t{g_sliceMicros} * 1000 / 8);
+    const int64_t pace = spent > 0 ? budget * g_lastCountdown / spent : g_checkEvery;
+    yieldCountdown = static_cast<int>(std::clamp<int64_t>(pace, 1, g_checkEvery));
+    g_lastLook = now;
+    g_lastCountdown = yieldCountdown;
+    g_startCountdown = yieldCountdown;
+    return false;
 }
 
 void SuspendCurrent(std::coroutine_handle<> h) {
@@ -72,13 +95,17 @@ void Wake(const std::weak_ptr<Thread>& thread, std::coroutine_handle<> h) {
 }
 
 void StartSlice() {
-    g_sliceEnd = std::chrono::steady_clock::now() + std::chrono::microseconds(g_sliceMicros);
-    yieldCountdown = g_checkEvery;
+    g_lastLook = std::chrono::steady_clock::now();
+    g_sliceEnd = g_lastLook + std::chrono::microseconds(g_sliceMicros);
+    // The first look of a slice comes early whatever the last slice found: its steps may be slower now.
+    yieldCountdown = std::min(g_startCountdown, kFirstLook);
+    g_lastCountdown = yieldCountdown;
 }
 
 void SetSlice(int micros, int every) {
     g_sliceMicros = micros;
     g_checkEvery = every < 1 ? 1 : every;
+    g_startCountdown = g_checkEvery;
 }
 
 } // namespace detail

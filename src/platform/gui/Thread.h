@@ -45,7 +45,8 @@ public:
     static Thread* Current();
 
     // Time slice in microseconds after which Yield gives way (10000 by default), and how many Yield
-    // calls pass between two looks at the clock (64 by default). Tests set (0, 1): every Yield yields.
+    // calls pass at most between two looks at the clock (64 by default; fewer when the steps between
+    // them are slow). Tests set (0, 1): every Yield yields.
     static void SetTimeSlice(int microseconds, int checkEvery);
 
     // Drops the hold that every unfinished thread keeps on itself, so that threads still running or

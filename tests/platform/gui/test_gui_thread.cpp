@@ -1,11 +1,15 @@
-// The cooperative thread: runs on the GUI thread, yields only when its slice is used up, awaits nested
-// tasks without growing the stack, awaits dialogs without a nested event loop, takes turns with other
-// threads, keeps itself alive while running, and hands its exceptions to the application.
+// The cooperative thread: runs on the GUI thread, yields only when its slice is used up (and close to its
+// end when the steps are slow), gives way at once when asked, awaits nested tasks without growing the
+// stack, awaits dialogs without a nested event loop, takes turns with other threads, keeps itself alive
+// while running, and hands its exceptions to the application.
 
 #include <QAbstractButton>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QtTest>
+
+#include <chrono>
+#include <thread>
 
 #include "platform/gui/Application.h"
 #include "platform/gui/CheckBox.h"
@@ -170,6 +174,38 @@ public:
     }
 };
 
+// Takes `n` steps of at least `stepMs` each, yielding after each; counts the steps taken inside Run.
+class SlowStepper : public Thread {
+public:
+    SlowStepper(int n, int stepMs) : n_(n), stepMs_(stepMs) {}
+    int steps = 0;
+    Task Event_Run() override {
+        for (int i = 0; i < n_; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(stepMs_));
+            ++steps;
+            co_await Yield();
+        }
+    }
+
+private:
+    int n_;
+    int stepMs_;
+};
+
+// Logs a step, gives way at once, and logs another.
+class NowYielder : public Thread {
+public:
+    explicit NowYielder(std::vector<std::string>* log) : log_(log) {}
+    Task Event_Run() override {
+        log_->push_back("before");
+        co_await YieldNow();
+        log_->push_back("after");
+    }
+
+private:
+    std::vector<std::string>* log_;
+};
+
 } // namespace
 
 class TestGuiThread : public QObject {
@@ -201,6 +237,44 @@ private slots:
         t->Run();
         QVERIFY(t->Finished()); // all of it ran inside Run
         QCOMPARE(log.size(), size_t(1000));
+    }
+
+    void slowStepsEndTheSliceCloseToItsTime() {
+        // Steps of 2 ms and a slice of 10 ms: the clock is looked at often enough that the slice ends
+        // after a handful of steps, not after the 64 Yields that pass between looks when steps are quick.
+        Thread::SetTimeSlice(10000, 64);
+        auto t = std::make_shared<SlowStepper>(200, 2);
+        t->Run();
+        QVERIFY(t->Running());
+        QVERIFY2(t->steps >= 1 && t->steps <= 12, std::to_string(t->steps).c_str());
+        Thread::SetTimeSlice(0, 1);
+        QVERIFY(WaitForThread(t));
+        QCOMPARE(t->steps, 200);
+    }
+
+    void yieldNowGivesWayWithinTheSlice() {
+        Thread::SetTimeSlice(60 * 1000 * 1000, 64); // a minute: Yield would not give way
+        std::vector<std::string> log;
+        auto t = std::make_shared<NowYielder>(&log);
+        t->Run();
+        QCOMPARE(log, std::vector<std::string>{"before"});
+        QVERIFY(t->Running());
+        QMetaObject::invokeMethod(
+            qApp, [&log] { log.push_back("loop"); }, Qt::QueuedConnection);
+        QVERIFY(WaitForThread(t));
+        const std::vector<std::string> expected = {"before", "after", "loop"};
+        QCOMPARE(log, expected); // the resumption was posted first: the loop ran it, then the rest
+    }
+
+    void yieldNowOutsideAThreadGoesOn() {
+        bool done = false;
+        auto body = [&done]() -> Task {
+            co_await YieldNow();
+            done = true;
+        };
+        Task task = body();
+        detail::Drive(task.handle());
+        QVERIFY(done);
     }
 
     void twoThreadsTakeTurns() {
