@@ -14,7 +14,6 @@
 #include <string>
 
 #include "app/App.h"
-#include "app/PreferencesMgr.h"
 #include "app/WindowAbout.h"
 #include "platform/core/Date.h"
 #include "platform/core/SpecialFolder.h"
@@ -25,10 +24,8 @@
 #include "platform/gui/Screen.h"
 #include "platform/gui/StyledText.h"
 #include "platform/gui/Window.h"
-#include "settings/FileTypes1.h"
-#include "settings/FinderItems.h"
+#include "support/AppTestSupport.h"
 #include "support/GuiTestMain.h"
-#include "window/MenuBar1.h"
 
 class TestAbout : public QObject {
     Q_OBJECT
@@ -58,14 +55,7 @@ private slots:
         QVERIFY(appFolder_.isValid());
         QVERIFY(QDir().mkpath(appFolder_.path() + "/Resources"));
         fw::SpecialFolder::SetApplicationFolderForTesting(appFolder_.path().toStdString());
-        FinderItems::_Initialize();
-        FileTypes1::_Initialize();
-        static int argc = 1;
-        static char name[] = "test_about";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<App>(argc, argv);
-        app_->setMenuBar(MenuBar1::Instance());
-        app_->_ApplicationAddMenuHandlers();
+        app_ = quarlin_test::MakeApp("test_about");
         fw::DialogTestHook::Install();
     }
     void cleanup() {
@@ -76,9 +66,7 @@ private slots:
         CloseAll();
         fw::DialogTestHook::Uninstall();
         fw::SpecialFolder::SetApplicationFolderForTesting("");
-        app_.reset();
-        PreferencesMgr::ReleaseReferences();
-        MenuBar1::ReleaseInstance();
+        quarlin_test::ReleaseApp(app_);
     }
 
     void versionText_data() {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/AppTestSupport.h"
 #include "support/FifoWatchdog.h"
 #include "support/GuiTestMain.h"
 
@@ -114,13 +115,7 @@ private:
             if (app_->Window(i).As<WindowMain>()) ++n;
         return n;
     }
-    void CloseAll() {
-        for (int guard = 0; guard < 100 && app_->WindowCount() > 0; ++guard) {
-            const auto w = app_->Window(0);
-            if (const auto main = w.As<WindowMain>()) main->setWindowNeedsSaving(false);
-            w->Close();
-        }
-    }
+    void CloseAll() { quarlin_test::CloseAllWindows(*app_); }
 
 private slots:
     void initTestCase() {

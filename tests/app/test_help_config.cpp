@@ -12,7 +12,6 @@
 
 #include "app/App.h"
 #include "app/HelpConfig.h"
-#include "app/PreferencesMgr.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/SpecialFolder.h"
 #include "platform/gui/DialogTestHook.h"
@@ -21,21 +20,12 @@
 #include "platform/help/HelpContents.h"
 #include "platform/help/HelpEngine.h"
 #include "platform/help/HelpViewer.h"
-#include "settings/FileTypes1.h"
-#include "settings/FinderItems.h"
+#include "support/AppTestSupport.h"
 #include "support/GuiTestMain.h"
-#include "window/MenuBar1.h"
+#include "support/TestFiles.h"
 #include "window/WindowMain.h"
 
-namespace {
-
-bool Write(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return f.write(text) == text.size();
-}
-
-} // namespace
+using quarlin_test::Write;
 
 class TestHelpConfig : public QObject {
     Q_OBJECT
@@ -57,13 +47,7 @@ private:
             if (const auto v = app_->Window(i).As<fw::HelpViewer>()) return v;
         return nullptr;
     }
-    void CloseAll() {
-        for (int guard = 0; guard < 100 && app_->WindowCount() > 0; ++guard) {
-            const auto w = app_->Window(0);
-            if (const auto main = w.As<WindowMain>()) main->setWindowNeedsSaving(false);
-            w->Close();
-        }
-    }
+    void CloseAll() { quarlin_test::CloseAllWindows(*app_); }
     std::string Canonical(const QString& path) const { return QFileInfo(path).canonicalFilePath().toStdString(); }
 
 private slots:
@@ -79,14 +63,7 @@ private slots:
 )X"));
         QVERIFY(Write(HelpDir() + "/GettingStarted.html", "<html><body><h1>Home</h1></body></html>"));
         fw::SpecialFolder::SetApplicationFolderForTesting(appFolder_.path().toStdString());
-        FinderItems::_Initialize();
-        FileTypes1::_Initialize();
-        static int argc = 1;
-        static char name[] = "test_help_config";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<App>(argc, argv);
-        app_->setMenuBar(MenuBar1::Instance());
-        app_->_ApplicationAddMenuHandlers();
+        app_ = quarlin_test::MakeApp("test_help_config");
         fw::DialogTestHook::Install();
     }
     void cleanup() { CloseAll(); }
@@ -95,9 +72,7 @@ private slots:
         HelpConfig::HelpEngine = nullptr;
         fw::DialogTestHook::Uninstall();
         fw::SpecialFolder::SetApplicationFolderForTesting("");
-        app_.reset();
-        PreferencesMgr::ReleaseReferences();
-        MenuBar1::ReleaseInstance();
+        quarlin_test::ReleaseApp(app_);
     }
 
     void theProgramsHelpSettings() {

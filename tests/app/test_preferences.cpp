@@ -4,6 +4,7 @@
 
 #include "support/FifoWatchdog.h"
 #include "support/GuiTestMain.h"
+#include "support/SettingsFixture.h"
 #include "support/StrictXml.h"
 
 #include <sys/socket.h>
@@ -29,29 +30,7 @@
 
 namespace {
 
-QString ConfigDir() { return QString::fromUtf8(qgetenv("XDG_CONFIG_HOME")); }
-QString PreferencesPath() { return ConfigDir() + "/org.quarlin.Quarlin"; }
-
-void WriteText(const QString& path, const std::string& text) {
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    f.write(text.data(), qint64(text.size()));
-}
-
-std::string ReadText(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
-    return f.readAll().toStdString();
-}
-
 std::string Record(const fw::FolderItemRef& item) { return XMLMgr::ConvertFolderItemToString(item); }
-
-// Every occurrence of key in text replaced by value.
-std::string Replace(std::string text, const std::string& key, const std::string& value) {
-    for (size_t pos = text.find(key); pos != std::string::npos; pos = text.find(key, pos + value.size()))
-        text.replace(pos, key.size(), value);
-    return text;
-}
 
 // The module as at program start.
 void ResetModule() {
@@ -67,14 +46,9 @@ std::vector<std::string> Paths(const std::vector<fw::FolderItemRef>& items) {
     return out;
 }
 
-// Names of an element's children, with the text of each, "name=text".
-std::vector<std::string> ChildSummary(const fw::XmlNodeRef& node) {
-    std::vector<std::string> out;
-    for (const auto& child : XMLMgr::GetChildNodes(node)) out.push_back(child->Name() + "=" + XMLMgr::GetTagContent(child));
-    return out;
-}
-
 } // namespace
+
+using namespace settings_test;
 
 class TestPreferences : public QObject {
     Q_OBJECT

@@ -30,14 +30,11 @@
 #include "platform/help/HelpViewer.h"
 #include "support/FifoWatchdog.h"
 #include "support/GuiTestMain.h"
+#include "support/TestFiles.h"
 
 namespace {
 
-bool Write(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return f.write(text) == text.size();
-}
+using quarlin_test::Write;
 
 const QByteArray kToc = R"X(<?xml version="1.0"?>
 <contents>
