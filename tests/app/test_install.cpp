@@ -37,7 +37,7 @@ private slots:
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);
         install.start(QUARLIN_CMAKE, {"--install", QUARLIN_BUILD_DIR, "--prefix", prefix_});
-        QVERIFY(install.waitForFinished(120000));
+        QVERIFY(install.waitForFinished(quarlin_test::kProgramRunTimeoutMs));
         QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
                  install.readAll().constData());
     }
@@ -111,8 +111,8 @@ private slots:
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.setWorkingDirectory(dir_.path()); // nothing is found from the working folder
         program.start(prefix_ + "/bin/quarlin", {tree});
-        QVERIFY(program.waitForStarted(30000));
-        QVERIFY2(program.waitForFinished(120000), "the installed program did not end after its run");
+        QVERIFY(program.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
+        QVERIFY2(program.waitForFinished(quarlin_test::kProgramRunTimeoutMs), "the installed program did not end after its run");
         QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
                  program.readAll().constData());
         QVERIFY(!QDir(home + "/.local/state/quarlin").exists()); // no error report

@@ -44,8 +44,8 @@ private slots:
         QProcess process;
         process.setProcessEnvironment(quarlin_test::FreshHomeEnvironment(dir_.path()));
         process.start(program, {dir_.path() + "/Tree"});
-        QVERIFY(process.waitForStarted(30000));
-        QVERIFY2(process.waitForFinished(120000), "the program did not end after its run");
+        QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
+        QVERIFY2(process.waitForFinished(quarlin_test::kProgramRunTimeoutMs), "the program did not end after its run");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
         // Quitting saved the global preferences, with the switches as they were read.

@@ -47,6 +47,10 @@ inline bool UseFreshHome(const QString& dir) {
     return true;
 }
 
+// How long a test waits for a program it runs to start, and for the program's whole run.
+constexpr int kProgramStartTimeoutMs = 30000;
+constexpr int kProgramRunTimeoutMs = 120000;
+
 // The environment of a program run by a test: this process's own, with HOME and the XDG folders in the
 // fresh home under dir (made by the test) and no display.
 inline QProcessEnvironment FreshHomeEnvironment(const QString& dir) {

@@ -118,7 +118,7 @@ private slots:
 
     void stopSetsTheStopRequest() {
         auto w = NewWindow();
-        w->Toolbar11()->Item(4)->setEnabled(true); // as during a run
+        w->Toolbar11()->Item(Toolbar1::kStopItemIndex)->setEnabled(true); // as during a run
         Press(w, 4);
         QVERIFY(w->CatalogerSettingsMgr()->CancelCataloger);
         QVERIFY(!w->WindowNeedsSaving());
