@@ -191,11 +191,14 @@ private slots:
             true, false, true, 0);
         // clang-format on
         row("no recent_items", "<preferences><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"
-                               "<on_drag_and_drop_only>False</on_drag_and_drop_only><open_most_recent>False</open_most_recent></preferences>",
+                               "<on_drag_and_drop_only>False</on_drag_and_drop_only>"
+                               "<open_most_recent>False</open_most_recent></preferences>",
             true, false, false, 0);
         row("order in the file does not matter",
             std::string("<preferences>") + items + "<open_most_recent>False</open_most_recent>"
-                                                   "<on_drag_and_drop_only>True</on_drag_and_drop_only><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished></preferences>",
+                                                   "<on_drag_and_drop_only>True</on_drag_and_drop_only>"
+                                                   "<quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"
+                                                   "</preferences>",
             true, true, false, 2);
         row("names and True in other letter case",
             "<PREFERENCES><Quit_When_Cataloger_Is_Finished>TRUE</Quit_When_Cataloger_Is_Finished>"
@@ -203,14 +206,16 @@ private slots:
             "<Recent_Items><Recent_Item>%R1%</Recent_Item></Recent_Items></PREFERENCES>",
             true, true, true, 1);
         row("other texts are False", "<preferences><quit_when_cataloger_is_finished>yes</quit_when_cataloger_is_finished>"
-                                     "<on_drag_and_drop_only> True</on_drag_and_drop_only><open_most_recent>1</open_most_recent></preferences>",
+                                     "<on_drag_and_drop_only> True</on_drag_and_drop_only>"
+                                     "<open_most_recent>1</open_most_recent></preferences>",
             false, false, false, 0);
         row("empty switch elements are False", "<preferences><quit_when_cataloger_is_finished/>"
                                                "<on_drag_and_drop_only></on_drag_and_drop_only><open_most_recent/></preferences>",
             false, false, false, 0);
         row("first of two equal names counts", "<preferences><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"
                                                "<quit_when_cataloger_is_finished>False</quit_when_cataloger_is_finished>"
-                                               "<on_drag_and_drop_only>False</on_drag_and_drop_only><open_most_recent>False</open_most_recent></preferences>",
+                                               "<on_drag_and_drop_only>False</on_drag_and_drop_only>"
+                                               "<open_most_recent>False</open_most_recent></preferences>",
             true, false, false, 0);
         row("an entry that does not resolve ends the list",
             "<preferences><quit_when_cataloger_is_finished>False</quit_when_cataloger_is_finished>"

@@ -130,7 +130,11 @@ inline void SetSentinel(CatalogerSettingsMgrObj& s, const fw::FolderItemRef& a, 
 // The names of a section's properties (dump keys) with the value a missing element gives.
 inline Dump MissingValues(const std::string& section) {
     if (section == "FolderOptions")
-        return {{"FO_StartLocation", "nil"}, {"FO_SaveLocation", "nil"}, {"FO_SaveLocationName", ""}, {"FO_SaveCatalogInStartFolder", "False"}, {"FO_SaveCatalogInStartFolderLocation", "nil"}};
+        return {{"FO_StartLocation", "nil"},
+                {"FO_SaveLocation", "nil"},
+                {"FO_SaveLocationName", ""},
+                {"FO_SaveCatalogInStartFolder", "False"},
+                {"FO_SaveCatalogInStartFolderLocation", "nil"}};
     if (section == "CatalogerOptions") {
         Dump d;
         for (const char* p : {"Comment", "CreationDate", "CreatorCode", "DisplayedName", "FileVersion", "Group",
@@ -144,7 +148,15 @@ inline Dump MissingValues(const std::string& section) {
         return d;
     }
     if (section == "FileOptions")
-        return {{"FO_01_Beep", "False"}, {"FO_01_CustomDelimiterFlag", "False"}, {"FO_01_DateFormat", "0"}, {"FO_01_Delimiter", ""}, {"FO_01_Hierarchical", "False"}, {"FO_01_LineNumbers", "False"}, {"FO_01_SaveMetadata", "0"}, {"FO_01_SaveStatusLog", "0"}, {"FO_01_ViewCatalog", "False"}};
+        return {{"FO_01_Beep", "False"},
+                {"FO_01_CustomDelimiterFlag", "False"},
+                {"FO_01_DateFormat", "0"},
+                {"FO_01_Delimiter", ""},
+                {"FO_01_Hierarchical", "False"},
+                {"FO_01_LineNumbers", "False"},
+                {"FO_01_SaveMetadata", "0"},
+                {"FO_01_SaveStatusLog", "0"},
+                {"FO_01_ViewCatalog", "False"}};
     return {};
 }
 

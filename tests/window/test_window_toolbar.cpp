@@ -105,7 +105,13 @@ private slots:
             int index;
             fw::Ref<fw::Picture> (*accessor)();
         };
-        const Slot pictureSlots[] = {{0, Icon_FolderStartMac_32x32}, {1, Icon_FolderSaveMac_32x32}, {3, Icon_StartCatalogerMac_32x32}, {4, Icon_StopCatalogerMac_32x32}, {5, Icon_ResetCatalogerMac_32x32}, {7, Icon_SaveStatusMac_32x32}, {9, Icon_HelpMac_32x32}};
+        const Slot pictureSlots[] = {{0, Icon_FolderStartMac_32x32},
+                                     {1, Icon_FolderSaveMac_32x32},
+                                     {3, Icon_StartCatalogerMac_32x32},
+                                     {4, Icon_StopCatalogerMac_32x32},
+                                     {5, Icon_ResetCatalogerMac_32x32},
+                                     {7, Icon_SaveStatusMac_32x32},
+                                     {9, Icon_HelpMac_32x32}};
         for (const Slot& s : pictureSlots) {
             // Each item shows its accessor's picture, one object shared by every window.
             QVERIFY(a->Toolbar11()->Item(s.index)->Icon());
