@@ -114,9 +114,9 @@ void CatalogerSettingsMgrObj::SetCatalogerSettingsFromInterface() {
     const auto filesOnly = w->Control<fw::RadioButton>("CO_01_FilesOnly");
     const auto foldersOnly = w->Control<fw::RadioButton>("CO_01_FoldersOnly");
     if (!all->Value() && !filesOnly->Value() && !foldersOnly->Value()) all->setValue(true);
-    if (all->Value()) CO_01_FilesAndFolders = 0;
-    if (filesOnly->Value()) CO_01_FilesAndFolders = 1;
-    if (foldersOnly->Value()) CO_01_FilesAndFolders = 2;
+    if (all->Value()) CO_01_FilesAndFolders = kFilesAndFolders;
+    if (filesOnly->Value()) CO_01_FilesAndFolders = kFilesOnly;
+    if (foldersOnly->Value()) CO_01_FilesAndFolders = kFoldersOnly;
 
     for (const BoxRow& row : kFilterAndPropertyBoxes)
         this->*row.property = w->Control<fw::CheckBox>(row.control)->Value();
@@ -196,9 +196,9 @@ void CatalogerSettingsMgrObj::SetInterfaceFromCatalogerSettings() {
 
     // Item filter: each button is given its value; unknown values show "Files and Folders".
     w->Control<fw::RadioButton>("CO_01_FilesAndFolders")
-        ->setValue(CO_01_FilesAndFolders != 1 && CO_01_FilesAndFolders != 2);
-    w->Control<fw::RadioButton>("CO_01_FilesOnly")->setValue(CO_01_FilesAndFolders == 1);
-    w->Control<fw::RadioButton>("CO_01_FoldersOnly")->setValue(CO_01_FilesAndFolders == 2);
+        ->setValue(CO_01_FilesAndFolders != kFilesOnly && CO_01_FilesAndFolders != kFoldersOnly);
+    w->Control<fw::RadioButton>("CO_01_FilesOnly")->setValue(CO_01_FilesAndFolders == kFilesOnly);
+    w->Control<fw::RadioButton>("CO_01_FoldersOnly")->setValue(CO_01_FilesAndFolders == kFoldersOnly);
 
     for (const BoxRow& row : kFilterAndPropertyBoxes)
         w->Control<fw::CheckBox>(row.control)->setValue(this->*row.property);

@@ -35,6 +35,14 @@ public:
     static constexpr int32_t kDateShort = 0;
     static constexpr int32_t kDateLong = 1;
     static constexpr int32_t kDateSQL = 2;
+    // Values of FO_01_SaveMetadata, as the settings file stores them.
+    static constexpr int32_t kMetadataFirst = 0;
+    static constexpr int32_t kMetadataLast = 1;
+    static constexpr int32_t kMetadataNone = 2;
+    // Values of CO_01_FilesAndFolders, as the settings file stores them.
+    static constexpr int32_t kFilesAndFolders = 0;
+    static constexpr int32_t kFilesOnly = 1;
+    static constexpr int32_t kFoldersOnly = 2;
 
     CatalogerSettingsMgrObj() = default;
     // Same as a default-made object followed by Constructor(window).

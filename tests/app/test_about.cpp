@@ -14,7 +14,6 @@
 #include <string>
 
 #include "app/App.h"
-#include "app/PreferencesMgr.h"
 #include "app/WindowAbout.h"
 #include "platform/core/Date.h"
 #include "platform/core/SpecialFolder.h"
@@ -25,10 +24,9 @@
 #include "platform/gui/Screen.h"
 #include "platform/gui/StyledText.h"
 #include "platform/gui/Window.h"
-#include "settings/FileTypes1.h"
-#include "settings/FinderItems.h"
+#include "support/AppTestSupport.h"
+#include "support/Colours.h"
 #include "support/GuiTestMain.h"
-#include "window/MenuBar1.h"
 
 class TestAbout : public QObject {
     Q_OBJECT
@@ -58,14 +56,7 @@ private slots:
         QVERIFY(appFolder_.isValid());
         QVERIFY(QDir().mkpath(appFolder_.path() + "/Resources"));
         fw::SpecialFolder::SetApplicationFolderForTesting(appFolder_.path().toStdString());
-        FinderItems::_Initialize();
-        FileTypes1::_Initialize();
-        static int argc = 1;
-        static char name[] = "test_about";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<App>(argc, argv);
-        app_->setMenuBar(MenuBar1::Instance());
-        app_->_ApplicationAddMenuHandlers();
+        app_ = quarlin_test::MakeApp("test_about");
         fw::DialogTestHook::Install();
     }
     void cleanup() {
@@ -76,9 +67,7 @@ private slots:
         CloseAll();
         fw::DialogTestHook::Uninstall();
         fw::SpecialFolder::SetApplicationFolderForTesting("");
-        app_.reset();
-        PreferencesMgr::ReleaseReferences();
-        MenuBar1::ReleaseInstance();
+        quarlin_test::ReleaseApp(app_);
     }
 
     void versionText_data() {
@@ -232,13 +221,16 @@ private slots:
 
     void theIconIsPaintedThroughItsMaskFromPicturesReadOnce() {
         const QString resources = appFolder_.path() + "/Resources/";
-        QImage icon(128, 128, QImage::Format_RGB32);
-        icon.fill(QColor(200, 10, 20));
+        const QRgb iconColour = qRgb(200, 10, 20);
+        constexpr int iconSize = 128, half = iconSize / 2;
+        constexpr int iconLeft = 86, iconTop = 20; // where the window paints the icon
+        QImage icon(iconSize, iconSize, QImage::Format_RGB32);
+        icon.fill(iconColour);
         QVERIFY(icon.save(resources + "QV_1_3_App_Icon_128x128.png"));
-        QImage mask(128, 128, QImage::Format_RGB32);
+        QImage mask(iconSize, iconSize, QImage::Format_RGB32);
         mask.fill(Qt::black);
-        for (int y = 0; y < 128; ++y)
-            for (int x = 64; x < 128; ++x) mask.setPixel(x, y, qRgb(255, 255, 255)); // right half transparent
+        for (int y = 0; y < iconSize; ++y)
+            for (int x = half; x < iconSize; ++x) mask.setPixel(x, y, qRgb(255, 255, 255)); // right half transparent
         QVERIFY(mask.save(resources + "QV_1_3_App_Icon_128x128_MASK.png"));
 
         const auto w = ChooseAbout();
@@ -247,17 +239,16 @@ private slots:
         for (int round = 0; round < 2; ++round) {
             const auto picture = canvas->Render();
             const QRgb background = PixelAt(picture, 5, 5);
-            const QRgb red = qRgba(200, 10, 20, 255);
-            QCOMPARE(PixelAt(picture, 86, 20), red);              // top-left corner of the icon
-            QCOMPARE(PixelAt(picture, 86 + 63, 20 + 127), red);   // last opaque column, last row
-            QCOMPARE(PixelAt(picture, 86 + 64, 20), background);  // masked out
-            QCOMPARE(PixelAt(picture, 85, 20), background);       // left of the icon
-            QCOMPARE(PixelAt(picture, 86, 19), background);       // above it
-            QCOMPARE(PixelAt(picture, 86, 20 + 128), background); // below it
+            QCOMPARE(PixelAt(picture, iconLeft, iconTop), iconColour);                           // top-left corner
+            QCOMPARE(PixelAt(picture, iconLeft + half - 1, iconTop + iconSize - 1), iconColour); // last opaque column, last row
+            QCOMPARE(PixelAt(picture, iconLeft + half, iconTop), background);                    // masked out
+            QCOMPARE(PixelAt(picture, iconLeft - 1, iconTop), background);                       // left of the icon
+            QCOMPARE(PixelAt(picture, iconLeft, iconTop - 1), background);                       // above it
+            QCOMPARE(PixelAt(picture, iconLeft, iconTop + iconSize), background);                // below it
             // What the screen shows is that drawing.
             const QImage shown = canvas->widget()->grab().toImage();
-            QCOMPARE(shown.pixel(86 + 10, 20 + 10), qRgb(200, 10, 20));
-            QCOMPARE(shown.pixel(86 + 100, 20 + 10) & 0xFFFFFF, background & 0xFFFFFF);
+            QCOMPARE(shown.pixel(iconLeft + 10, iconTop + 10), iconColour);
+            QCOMPARE(shown.pixel(iconLeft + 100, iconTop + 10) & quarlin_test::kRgbBits, background & quarlin_test::kRgbBits);
             // The pictures were read once: without their files the next paint is the same.
             if (round == 0) {
                 QVERIFY(QFile::remove(resources + "QV_1_3_App_Icon_128x128.png"));

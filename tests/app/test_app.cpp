@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/AppTestSupport.h"
 #include "support/FifoWatchdog.h"
 #include "support/GuiTestMain.h"
 
@@ -43,8 +44,12 @@
 #include "window/MenuBar1.h"
 #include "window/WindowMain.h"
 #include <cstring>
+#include <iterator>
 
 namespace {
+
+// How long a test waits for a cataloger run the application started to end.
+constexpr int kRunTimeoutMs = 20000;
 
 // A window of another kind, to stand in front of the cataloger windows.
 class OtherWindow : public fw::Window {
@@ -86,7 +91,7 @@ private:
         const auto w = fw::Window::Make<WindowMain>();
         const auto s = w->CatalogerSettingsMgr();
         s->CO_DP_Owner = true;
-        s->CO_01_FilesAndFolders = 1;
+        s->CO_01_FilesAndFolders = CatalogerSettingsMgrObj::kFilesOnly;
         const auto fileMgr = w->CatalogerSettingsFileMgr();
         fileMgr->CatalogerSettingsFile = fw::FolderItem::FromPath(path.toStdString());
         if (!fileMgr->SaveFile()) return nullptr;
@@ -114,13 +119,7 @@ private:
             if (app_->Window(i).As<WindowMain>()) ++n;
         return n;
     }
-    void CloseAll() {
-        for (int guard = 0; guard < 100 && app_->WindowCount() > 0; ++guard) {
-            const auto w = app_->Window(0);
-            if (const auto main = w.As<WindowMain>()) main->setWindowNeedsSaving(false);
-            w->Close();
-        }
-    }
+    void CloseAll() { quarlin_test::CloseAllWindows(*app_); }
 
 private slots:
     void initTestCase() {
@@ -277,7 +276,7 @@ private slots:
         QVERIFY(w->Visible());
         // The run was started at once; it writes the catalog onto the Desktop.
         QVERIFY(s->RunningCataloger.IsNil());
-        QTRY_VERIFY_WITH_TIMEOUT(!s->CatalogerRunning && s->itemCount > 0, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(!s->CatalogerRunning && s->itemCount > 0, kRunTimeoutMs);
         QVERIFY(desktop->Child("Photos_Catalog_2009_3_7.txt")->Exists());
         QCOMPARE(PreferencesMgr::GetRecentItems().size(), size_t(0));
     }
@@ -531,22 +530,22 @@ private slots:
         const auto other = fw::Window::Make<OtherWindow>();
         other->Show();
         const auto menu = WindowMenu();
-        for (int pass = 0; pass < 2; ++pass) { // a second update rebuilds, it does not add
+        const char* fixed[] = {"WindowMinimize", "UntitledSeparator2", "WindowBringAllToFront", "UntitledSeparator3"};
+        const int firstEntry = int(std::size(fixed)); // the cataloger entries follow the fixed items
+        for (int pass = 0; pass < 2; ++pass) {        // a second update rebuilds, it does not add
             app_->Event_EnableMenuItems();
-            QCOMPARE(menu->Count(), 7);
-            const char* fixed[] = {"WindowMinimize", "UntitledSeparator2", "WindowBringAllToFront",
-                                   "UntitledSeparator3"};
-            for (int i = 0; i < 4; ++i) QCOMPARE(menu->Item(i)->Name, std::string(fixed[i]));
-            QCOMPARE(menu->Item(4)->Text(), std::string("C"));
-            QCOMPARE(menu->Item(5)->Text(), std::string("B"));
-            QCOMPARE(menu->Item(6)->Text(), std::string("A"));
+            QCOMPARE(menu->Count(), firstEntry + 3);
+            for (int i = 0; i < firstEntry; ++i) QCOMPARE(menu->Item(i)->Name, std::string(fixed[i]));
+            QCOMPARE(menu->Item(firstEntry)->Text(), std::string("C"));
+            QCOMPARE(menu->Item(firstEntry + 1)->Text(), std::string("B"));
+            QCOMPARE(menu->Item(firstEntry + 2)->Text(), std::string("A"));
         }
         // Choosing an entry brings its window to the front.
-        menu->Item(4)->Event_Action();
+        menu->Item(firstEntry)->Event_Action();
         QCOMPARE(app_->Window(0).get(), static_cast<fw::Window*>(c.get()));
         CloseAll();
         app_->Event_EnableMenuItems();
-        QCOMPARE(menu->Count(), 4);
+        QCOMPARE(menu->Count(), firstEntry);
     }
 
     // Titles and file names are data: an "&" in them shows as it is in the Window and Open Recent menus,

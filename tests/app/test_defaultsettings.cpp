@@ -19,21 +19,16 @@
 
 using namespace settings_test;
 
-namespace {
-QString DefaultsPath() { return QString::fromUtf8(qgetenv("XDG_CONFIG_HOME")) + "/org.quarlin.Quarlindefaultsettings"; }
-QString PreferencesPath() { return QString::fromUtf8(qgetenv("XDG_CONFIG_HOME")) + "/org.quarlin.Quarlin"; }
-} // namespace
-
 class TestDefaultSettings : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    std::vector<fw::Ref<WindowMain>> windows_;
+    TestWindows windows_;
 
     fw::Ref<WindowMain> Window() {
-        windows_.push_back(NewCatalogerWindow());
-        windows_.back()->Show();
-        return windows_.back();
+        const auto w = windows_.Make();
+        w->Show();
+        return w;
     }
     QString Path(const QString& name) const { return dir_.path() + "/" + name; }
 
@@ -49,8 +44,7 @@ private slots:
         PreferencesMgr::ClearRecentItems();
     }
     void cleanup() {
-        for (auto& w : windows_) CloseQuietly(w);
-        windows_.clear();
+        windows_.CloseAll();
         QVERIFY(PreferencesMgr::CurrentWindowCatalogerSettingsFileMgr.IsNil());
         QVERIFY(PreferencesMgr::CurrentWindowCatalogerSettingsMgr.IsNil());
         QCOMPARE(TheApp().Opening, false);

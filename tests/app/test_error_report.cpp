@@ -14,17 +14,14 @@
 #include <vector>
 
 #include "app/App.h"
-#include "app/PreferencesMgr.h"
 #include "platform/core/Date.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Runtime.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/DialogTestHook.h"
 #include "platform/gui/Window.h"
-#include "settings/FileTypes1.h"
-#include "settings/FinderItems.h"
+#include "support/AppTestSupport.h"
 #include "support/GuiTestMain.h"
-#include "window/MenuBar1.h"
 #include "window/WindowMain.h"
 
 namespace {
@@ -73,13 +70,7 @@ private:
     QString ReportFolder() const { return QString::fromLocal8Bit(stateHome_) + "/quarlin"; }
     QString ReportPath() const { return ReportFolder() + "/" + kName; }
 
-    void CloseAll() {
-        for (int guard = 0; guard < 100 && app_->WindowCount() > 0; ++guard) {
-            const auto w = app_->Window(0);
-            if (const auto main = w.As<WindowMain>()) main->setWindowNeedsSaving(false);
-            w->Close();
-        }
-    }
+    void CloseAll() { quarlin_test::CloseAllWindows(*app_); }
     fw::Ref<WindowMain> Cataloger(const std::string& title) {
         const auto w = fw::Window::Make<WindowMain>();
         w->setTitle(title);
@@ -95,14 +86,7 @@ private slots:
     void initTestCase() {
         stateHome_ = qgetenv("XDG_STATE_HOME");
         QVERIFY(!stateHome_.isEmpty());
-        FinderItems::_Initialize();
-        FileTypes1::_Initialize();
-        static int argc = 1;
-        static char name[] = "test_error_report";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<App>(argc, argv);
-        app_->setMenuBar(MenuBar1::Instance());
-        app_->_ApplicationAddMenuHandlers();
+        app_ = quarlin_test::MakeApp("test_error_report");
         fw::DialogTestHook::Install();
         fw::Date::SetNowForTesting(fw::Date::FromLocal(2009, 5, 1, 14, 3, 27).UnixSeconds());
     }
@@ -118,9 +102,7 @@ private slots:
         CloseAll();
         fw::Date::ClearNowForTesting();
         fw::DialogTestHook::Uninstall();
-        app_.reset();
-        PreferencesMgr::ReleaseReferences();
-        MenuBar1::ReleaseInstance();
+        quarlin_test::ReleaseApp(app_);
     }
 
     // The state folder comes from XDG_STATE_HOME when that is an absolute path, else ~/.local/state.

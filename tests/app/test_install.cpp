@@ -6,7 +6,10 @@
 #include <QtTest>
 
 #include "platform/core/SpecialFolder.h"
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
+
+using quarlin_test::Write;
 
 class TestInstall : public QObject {
     Q_OBJECT
@@ -15,11 +18,6 @@ private:
     QTemporaryDir dir_;
     QString prefix_;
 
-    static bool Write(const QString& path, const QByteArray& content) {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-        return f.write(content) == content.size();
-    }
     static QByteArray Read(const QString& path) {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
@@ -39,7 +37,7 @@ private slots:
         QProcess install;
         install.setProcessChannelMode(QProcess::MergedChannels);
         install.start(QUARLIN_CMAKE, {"--install", QUARLIN_BUILD_DIR, "--prefix", prefix_});
-        QVERIFY(install.waitForFinished(120000));
+        QVERIFY(install.waitForFinished(quarlin_test::kProgramRunTimeoutMs));
         QVERIFY2(install.exitStatus() == QProcess::NormalExit && install.exitCode() == 0,
                  install.readAll().constData());
     }
@@ -108,20 +106,13 @@ private slots:
                       "<preferences><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"
                       "<on_drag_and_drop_only>True</on_drag_and_drop_only>"
                       "<open_most_recent>False</open_most_recent><recent_items></recent_items></preferences>"));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("HOME", home);
-        env.insert("XDG_CONFIG_HOME", home + "/.config");
-        env.insert("XDG_STATE_HOME", home + "/.local/state");
-        env.insert("XDG_DATA_HOME", home + "/.local/share");
-        env.insert("XDG_CACHE_HOME", home + "/.cache");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
         QProcess program;
-        program.setProcessEnvironment(env);
+        program.setProcessEnvironment(quarlin_test::FreshHomeEnvironment(dir_.path()));
         program.setProcessChannelMode(QProcess::MergedChannels);
         program.setWorkingDirectory(dir_.path()); // nothing is found from the working folder
         program.start(prefix_ + "/bin/quarlin", {tree});
-        QVERIFY(program.waitForStarted(30000));
-        QVERIFY2(program.waitForFinished(120000), "the installed program did not end after its run");
+        QVERIFY(program.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
+        QVERIFY2(program.waitForFinished(quarlin_test::kProgramRunTimeoutMs), "the installed program did not end after its run");
         QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
                  program.readAll().constData());
         QVERIFY(!QDir(home + "/.local/state/quarlin").exists()); // no error report

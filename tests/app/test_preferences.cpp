@@ -4,6 +4,7 @@
 
 #include "support/FifoWatchdog.h"
 #include "support/GuiTestMain.h"
+#include "support/SettingsFixture.h"
 #include "support/StrictXml.h"
 
 #include <sys/socket.h>
@@ -29,29 +30,7 @@
 
 namespace {
 
-QString ConfigDir() { return QString::fromUtf8(qgetenv("XDG_CONFIG_HOME")); }
-QString PreferencesPath() { return ConfigDir() + "/org.quarlin.Quarlin"; }
-
-void WriteText(const QString& path, const std::string& text) {
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    f.write(text.data(), qint64(text.size()));
-}
-
-std::string ReadText(const QString& path) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return "<unreadable>";
-    return f.readAll().toStdString();
-}
-
 std::string Record(const fw::FolderItemRef& item) { return XMLMgr::ConvertFolderItemToString(item); }
-
-// Every occurrence of key in text replaced by value.
-std::string Replace(std::string text, const std::string& key, const std::string& value) {
-    for (size_t pos = text.find(key); pos != std::string::npos; pos = text.find(key, pos + value.size()))
-        text.replace(pos, key.size(), value);
-    return text;
-}
 
 // The module as at program start.
 void ResetModule() {
@@ -67,14 +46,9 @@ std::vector<std::string> Paths(const std::vector<fw::FolderItemRef>& items) {
     return out;
 }
 
-// Names of an element's children, with the text of each, "name=text".
-std::vector<std::string> ChildSummary(const fw::XmlNodeRef& node) {
-    std::vector<std::string> out;
-    for (const auto& child : XMLMgr::GetChildNodes(node)) out.push_back(child->Name() + "=" + XMLMgr::GetTagContent(child));
-    return out;
-}
-
 } // namespace
+
+using namespace settings_test;
 
 class TestPreferences : public QObject {
     Q_OBJECT
@@ -217,11 +191,14 @@ private slots:
             true, false, true, 0);
         // clang-format on
         row("no recent_items", "<preferences><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"
-                               "<on_drag_and_drop_only>False</on_drag_and_drop_only><open_most_recent>False</open_most_recent></preferences>",
+                               "<on_drag_and_drop_only>False</on_drag_and_drop_only>"
+                               "<open_most_recent>False</open_most_recent></preferences>",
             true, false, false, 0);
         row("order in the file does not matter",
             std::string("<preferences>") + items + "<open_most_recent>False</open_most_recent>"
-                                                   "<on_drag_and_drop_only>True</on_drag_and_drop_only><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished></preferences>",
+                                                   "<on_drag_and_drop_only>True</on_drag_and_drop_only>"
+                                                   "<quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"
+                                                   "</preferences>",
             true, true, false, 2);
         row("names and True in other letter case",
             "<PREFERENCES><Quit_When_Cataloger_Is_Finished>TRUE</Quit_When_Cataloger_Is_Finished>"
@@ -229,14 +206,16 @@ private slots:
             "<Recent_Items><Recent_Item>%R1%</Recent_Item></Recent_Items></PREFERENCES>",
             true, true, true, 1);
         row("other texts are False", "<preferences><quit_when_cataloger_is_finished>yes</quit_when_cataloger_is_finished>"
-                                     "<on_drag_and_drop_only> True</on_drag_and_drop_only><open_most_recent>1</open_most_recent></preferences>",
+                                     "<on_drag_and_drop_only> True</on_drag_and_drop_only>"
+                                     "<open_most_recent>1</open_most_recent></preferences>",
             false, false, false, 0);
         row("empty switch elements are False", "<preferences><quit_when_cataloger_is_finished/>"
                                                "<on_drag_and_drop_only></on_drag_and_drop_only><open_most_recent/></preferences>",
             false, false, false, 0);
         row("first of two equal names counts", "<preferences><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"
                                                "<quit_when_cataloger_is_finished>False</quit_when_cataloger_is_finished>"
-                                               "<on_drag_and_drop_only>False</on_drag_and_drop_only><open_most_recent>False</open_most_recent></preferences>",
+                                               "<on_drag_and_drop_only>False</on_drag_and_drop_only>"
+                                               "<open_most_recent>False</open_most_recent></preferences>",
             true, false, false, 0);
         row("an entry that does not resolve ends the list",
             "<preferences><quit_when_cataloger_is_finished>False</quit_when_cataloger_is_finished>"

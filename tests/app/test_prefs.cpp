@@ -17,6 +17,7 @@
 #include "platform/gui/StaticText.h"
 #include "platform/gui/Window.h"
 #include "settings/CatalogerSettingsMgrObj.h"
+#include "support/AppTestSupport.h"
 #include "support/GuiTestMain.h"
 #include "window/MenuBar1.h"
 #include "window/WindowMain.h"
@@ -27,13 +28,7 @@ class TestPrefs : public QObject {
 private:
     std::unique_ptr<App> app_;
 
-    void CloseAll() {
-        for (int guard = 0; guard < 100 && app_->WindowCount() > 0; ++guard) {
-            const auto w = app_->Window(0);
-            if (const auto main = w.As<WindowMain>()) main->setWindowNeedsSaving(false);
-            w->Close();
-        }
-    }
+    void CloseAll() { quarlin_test::CloseAllWindows(*app_); }
     static void SetSwitches(bool mostRecent, bool quit, bool dropOnly) {
         PreferencesMgr::OpenMostRecentOnStartup = mostRecent;
         PreferencesMgr::QuitWhenCatalogerFinished = quit;

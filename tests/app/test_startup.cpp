@@ -4,30 +4,16 @@
 
 #include <QtTest>
 
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
+
+using quarlin_test::Write;
 
 class TestStartup : public QObject {
     Q_OBJECT
 
 private:
     QTemporaryDir dir_;
-
-    QProcessEnvironment Environment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        const QString home = dir_.path() + "/home";
-        env.insert("HOME", home);
-        env.insert("XDG_CONFIG_HOME", home + "/.config");
-        env.insert("XDG_STATE_HOME", home + "/.local/state");
-        env.insert("XDG_DATA_HOME", home + "/.local/share");
-        env.insert("XDG_CACHE_HOME", home + "/.cache");
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        return env;
-    }
-    static bool Write(const QString& path, const QByteArray& content) {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-        return f.write(content) == content.size();
-    }
 
 private slots:
     void initTestCase() {
@@ -56,10 +42,10 @@ private slots:
         const QString program = QCoreApplication::applicationDirPath() + "/../quarlin";
         QVERIFY(QFileInfo::exists(program));
         QProcess process;
-        process.setProcessEnvironment(Environment());
+        process.setProcessEnvironment(quarlin_test::FreshHomeEnvironment(dir_.path()));
         process.start(program, {dir_.path() + "/Tree"});
-        QVERIFY(process.waitForStarted(30000));
-        QVERIFY2(process.waitForFinished(120000), "the program did not end after its run");
+        QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
+        QVERIFY2(process.waitForFinished(quarlin_test::kProgramRunTimeoutMs), "the program did not end after its run");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
         // Quitting saved the global preferences, with the switches as they were read.

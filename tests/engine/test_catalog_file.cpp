@@ -397,7 +397,7 @@ private slots:
         Tree save;
         auto w = MakeWindow(tree.Root(), save.Root());
         SetProperties(*w->CatalogerSettingsMgr(), "Name,Size");
-        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = 2;
+        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
         RunToEnd(w);
         QCOMPARE(ReadWhole(save.Path("catalog.txt")), std::string("Name\tSize\t\n"
                                                                   "a_3GiB\t3221225472\t\n"
@@ -456,7 +456,7 @@ private slots:
         Tree save;
         auto w = MakeWindow(tree.Root(), save.Root());
         SetProperties(*w->CatalogerSettingsMgr(), "Name,CreatorCode,TypeCode");
-        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = 2;
+        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
         RunToEnd(w);
         // The item the Finder flag makes invisible is left out while invisible items are excluded.
         QCOMPARE(ReadWhole(save.Path("catalog.txt")), std::string("Name\tCreator Code\tType Code\t\n"
@@ -477,7 +477,7 @@ private slots:
         save.File("catalog.txt", std::string(5000, 'o'));
         auto w = MakeWindow(tree.Root(), save.Root());
         SetProperties(*w->CatalogerSettingsMgr(), "Name");
-        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = 2;
+        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
         RunToEnd(w);
         QCOMPARE(ReadWhole(save.Path("catalog.txt")), std::string("Name\t\none\t\n"));
         // No temporary file is left beside it.
@@ -532,7 +532,7 @@ private slots:
         auto w = MakeWindow(tree.Root(), saveFolder, name);
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
         SetProperties(s, "Name,Size");
-        s.FO_01_SaveMetadata = 1; // the window shows the metadata first whatever this says
+        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataLast; // the window shows the metadata first whatever this says
         s.FO_01_LineNumbers = true;
         auto run = RunToEnd(w);
         QVERIFY(run->Finished());
@@ -588,7 +588,7 @@ private slots:
         run->saveFolder = save.Root();
         run->Constructor(w);
         run->Run();
-        QVERIFY(fw::WaitForThread(run, 30000));
+        QVERIFY(fw::WaitForThread(run, kRunTimeoutMs));
         QVERIFY(run->Finished());
         QVERIFY(!run->CatalogWriter);
         QCOMPARE(ReadWhole(save.Path("catalog.txt")), std::string("the older catalog\n"));
@@ -639,7 +639,8 @@ private slots:
         auto run = std::make_shared<CatalogerObj>();
         run->Constructor(w);
         run->Run();
-        const bool ended = fw::WaitForThread(run, 120000);
+        constexpr int limitedRunTimeoutMs = 120000; // the run under the file-size limit
+        const bool ended = fw::WaitForThread(run, limitedRunTimeoutMs);
         setrlimit(RLIMIT_FSIZE, &saved);
         watch.stop();
 
@@ -673,8 +674,8 @@ private slots:
         auto w = MakeWindow(tree.Path("Photos"), save.Root(), "Photos_Catalog.txt");
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
         SetProperties(s, "Name");
-        s.FO_01_SaveMetadata = 2;
-        s.FO_01_SaveStatusLog = 1;
+        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
+        s.FO_01_SaveStatusLog = CatalogerSettingsMgrObj::kStatusLogFile;
         RunToEnd(w);
         QVERIFY(QFileInfo(QString::fromStdString(save.Path("Photos_Catalog.txt"))).isSymLink());
         QVERIFY(QFileInfo(QString::fromStdString(save.Path(logName))).isSymLink());
@@ -699,7 +700,7 @@ private slots:
         auto w = MakeWindow(tree.Root(), save.Root());
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
         SetProperties(s, "Name");
-        s.FO_01_SaveMetadata = 2;
+        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
         s.FO_01_SaveStatusLog = mode;
         RunToEnd(w);
         // The catalog alone: no status log file beside it, none at its end, no shared text window.
@@ -716,7 +717,7 @@ private slots:
         Tree save;
         auto w = MakeWindow(tree.Path("Photos"), save.Root(), "Photos_Catalog.txt");
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
-        s.FO_01_SaveStatusLog = 1;
+        s.FO_01_SaveStatusLog = CatalogerSettingsMgrObj::kStatusLogFile;
         const fw::Date today;
         const std::string logName = "Photos_StatusLog_" + std::to_string(today.Year()) + "_" +
                                     std::to_string(today.Month()) + "_" + std::to_string(today.Day()) + ".txt";
@@ -734,7 +735,7 @@ private slots:
         tree.Folder("Photos");
         Tree save;
         auto w = MakeWindow(tree.Path("Photos"), save.Root(), "cat.txt");
-        w->CatalogerSettingsMgr()->FO_01_SaveStatusLog = 1;
+        w->CatalogerSettingsMgr()->FO_01_SaveStatusLog = CatalogerSettingsMgrObj::kStatusLogFile;
         const fw::Date today;
         const std::string logName = "Photos_StatusLog_" + std::to_string(today.Year()) + "_" +
                                     std::to_string(today.Month()) + "_" + std::to_string(today.Day()) + ".txt";
@@ -754,8 +755,8 @@ private slots:
         auto w = MakeWindow(tree.Root(), save.Root());
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
         SetProperties(s, "Name");
-        s.FO_01_SaveMetadata = 1;
-        s.FO_01_SaveStatusLog = 2;
+        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataLast;
+        s.FO_01_SaveStatusLog = CatalogerSettingsMgrObj::kStatusLogInCatalog;
         s.FO_01_ViewCatalog = true;
         const int before = CountOpen<WindowViewText>();
         RunToEnd(w);
@@ -889,7 +890,7 @@ private slots:
         auto w = MakeWindow(tree.Root(), save.Path("missing"));
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
         SetProperties(s, "Name");
-        s.FO_01_SaveStatusLog = 2;
+        s.FO_01_SaveStatusLog = CatalogerSettingsMgrObj::kStatusLogInCatalog;
         RunToEnd(w);
         const std::string text = WindowViewText::Shared()->Control<fw::TextArea>("EditField1")->Text();
         QCOMPARE(text, HeaderText(tree.Root()) + "\n1 files and folders cataloged\nName\t\na.txt\t\n" + StatusLog(w));
@@ -906,7 +907,7 @@ private slots:
         w->setTop(120);
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
         SetProperties(s, "Name");
-        s.FO_01_SaveMetadata = 2;
+        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
         s.FO_01_ViewCatalog = true;
         const int before = CountOpen<WindowViewText>();
         RunToEnd(w);
@@ -969,7 +970,7 @@ private slots:
         auto w = MakeWindow(tree.Root(), save.Root());
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
         SetProperties(s, "Name,Size");
-        s.FO_01_SaveMetadata = 2;
+        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
         auto run = std::make_shared<ChangingCataloger>();
         run->change = [](CatalogerSettingsMgrObj& settings, int32_t count) {
             if (count == 2) settings.CO_DP_Size = false;        // items 3.. get no size
@@ -979,7 +980,7 @@ private slots:
         };
         run->Constructor(w);
         run->Run();
-        QVERIFY(fw::WaitForThread(run, 30000));
+        QVERIFY(fw::WaitForThread(run, kRunTimeoutMs));
         QCOMPARE(run->itemCount, 6);
         QCOMPARE(run->CO_DP_NameArray.Count(), 6);
         QCOMPARE(run->CO_DP_SizeArray.Count(), 6);
@@ -1013,7 +1014,7 @@ private slots:
         };
         run->Constructor(w);
         run->Run();
-        QVERIFY(fw::WaitForThread(run, 30000));
+        QVERIFY(fw::WaitForThread(run, kRunTimeoutMs));
         QVERIFY(StatusLog(w).find("\nFile NilObjectException: b, 2, , True, 420, \n") != std::string::npos);
     }
 

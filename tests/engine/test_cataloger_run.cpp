@@ -19,6 +19,7 @@
 #include "platform/gui/StaticText.h"
 #include "platform/gui/Toolbar.h"
 #include "support/EngineTestSupport.h"
+#include "window/Toolbar1.h"
 #include "window/WindowViewText.h"
 
 using namespace enginetest;
@@ -47,8 +48,8 @@ protected:
             sawCancel = CatalogerSettingsMgr->CancelCataloger;
             sawWheel = ParentWindow->ProgressWheel1()->Visible();
             auto bar = ParentWindow->Control<fw::Toolbar>("Toolbar11");
-            sawStartEnabled = bar->Item(3)->Enabled();
-            sawStopEnabled = bar->Item(4)->Enabled();
+            sawStartEnabled = bar->Item(Toolbar1::kStartItemIndex)->Enabled();
+            sawStopEnabled = bar->Item(Toolbar1::kStopItemIndex)->Enabled();
             sawLog = StatusLog(ParentWindow);
         }
         if (std::find(requestAtItem.begin(), requestAtItem.end(), itemCount) != requestAtItem.end())
@@ -153,8 +154,8 @@ private slots:
         QVERIFY(!s.CatalogerRunning);
         QVERIFY(!s.CancelCataloger);
         QVERIFY(!w->ProgressWheel1()->Visible());
-        QVERIFY(w->Control<fw::Toolbar>("Toolbar11")->Item(3)->Enabled());
-        QVERIFY(!w->Control<fw::Toolbar>("Toolbar11")->Item(4)->Enabled());
+        QVERIFY(w->Control<fw::Toolbar>("Toolbar11")->Item(Toolbar1::kStartItemIndex)->Enabled());
+        QVERIFY(!w->Control<fw::Toolbar>("Toolbar11")->Item(Toolbar1::kStopItemIndex)->Enabled());
         QCOMPARE(fw::BeepCount() - beeps, beep ? 1 : 0);
         QCOMPARE(s.itemCount, 3);
         // The status bar shows the last line.
@@ -180,7 +181,7 @@ private slots:
         QVERIFY(w->HandleMenu("CatalogCatalogFolder")); // the window drops its reference at once
         QVERIFY(!w->CatalogerSettingsMgr()->RunningCataloger);
         QVERIFY(w->CatalogerSettingsMgr()->CatalogerRunning);
-        QTRY_VERIFY_WITH_TIMEOUT(!w->CatalogerSettingsMgr()->CatalogerRunning, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!w->CatalogerSettingsMgr()->CatalogerRunning, kRunTimeoutMs);
         QCOMPARE(WithoutElapsed(StatusLog(w)), CompleteLog(tree.Root(), 1));
         QVERIFY(Exists(save.Path("catalog.txt")));
     }
@@ -239,9 +240,9 @@ private slots:
         Tree save;
         auto w = MakeWindow(tree.Root(), save.Root());
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
-        s.CO_01_FilesAndFolders = 1;
+        s.CO_01_FilesAndFolders = CatalogerSettingsMgrObj::kFilesOnly;
         s.FO_01_Beep = true;
-        s.FO_01_SaveStatusLog = 2; // on the stop path the log goes to the shared text window
+        s.FO_01_SaveStatusLog = CatalogerSettingsMgrObj::kStatusLogInCatalog; // on the stop path the log goes to the shared text window
         for (int a : answers)
             fw::DialogTestHook::AnswerButton(a == 0 ? fw::DialogTestHook::ActionButton
                                                     : fw::DialogTestHook::CancelButton);
@@ -252,7 +253,7 @@ private slots:
         run->requestAfterCheckAt = requestAfterCheck;
         run->Constructor(w);
         run->Run();
-        QVERIFY(fw::WaitForThread(run, 60000));
+        QVERIFY(fw::WaitForThread(run, kLongRunTimeoutMs));
 
         QCOMPARE(QList<int>(run->sheetsAt.begin(), run->sheetsAt.end()), sheets);
         QCOMPARE(run->itemCount, recorded);
@@ -274,8 +275,8 @@ private slots:
         QCOMPARE(fw::BeepCount() - beeps, 1);
         QVERIFY(!s.CatalogerRunning);
         QVERIFY(!w->ProgressWheel1()->Visible());
-        QVERIFY(w->Control<fw::Toolbar>("Toolbar11")->Item(3)->Enabled());
-        QVERIFY(!w->Control<fw::Toolbar>("Toolbar11")->Item(4)->Enabled());
+        QVERIFY(w->Control<fw::Toolbar>("Toolbar11")->Item(Toolbar1::kStartItemIndex)->Enabled());
+        QVERIFY(!w->Control<fw::Toolbar>("Toolbar11")->Item(Toolbar1::kStopItemIndex)->Enabled());
 
         if (stopped) {
             QVERIFY(run->StoppedByUser());
@@ -317,14 +318,14 @@ private slots:
         tree.File("c.txt", "333");
         Tree save;
         auto w = MakeWindow(tree.Root(), save.Root());
-        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = 2;
+        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
         auto run = std::make_shared<ObservedCataloger>();
         run->onRecorded = [&tree](CatalogerObj&, const fw::FolderItemRef& item) {
             if (item->Name() == "a.txt") tree.Remove("b.txt");
         };
         run->Constructor(w);
         run->Run();
-        QVERIFY(fw::WaitForThread(run, 30000));
+        QVERIFY(fw::WaitForThread(run, kRunTimeoutMs));
         QVERIFY(run->Finished());
         const std::string line = "File NilObjectException: a.txt, " + tree.Path("a.txt") + ", 1, ****, ****, \n";
         QCOMPARE(WithoutElapsed(StatusLog(w)), CompleteLog(tree.Root(), 2, line));
@@ -390,7 +391,7 @@ private slots:
         auto w = MakeWindow(tree.Root(), save.Root());
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
         s.CO_DP_Size = s.CO_DP_CreatorCode = s.CO_DP_TypeCode = false;
-        s.FO_01_SaveMetadata = 2;
+        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
         s.CO_01_ResolveAliases = true;
         auto run = RunToEnd(w);
         QVERIFY(run->Finished());
@@ -436,7 +437,7 @@ private slots:
         tree.File("open.txt", "o");
         Tree save;
         auto w = MakeWindow(tree.Root(), save.Root());
-        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = 2;
+        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
         fw::Ref<CatalogerObj> run;
         {
             WithoutReadRights limited;
@@ -464,14 +465,14 @@ private slots:
         auto w = MakeWindow(tree.Root(), save.Root());
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
         s.CO_DP_Size = s.CO_DP_CreatorCode = s.CO_DP_TypeCode = s.CO_DP_Path = false;
-        s.FO_01_SaveMetadata = 2;
+        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
         auto run = std::make_shared<ObservedCataloger>();
         run->onRecorded = [&tree](CatalogerObj&, const fw::FolderItemRef& item) {
             if (item->Name() == "Gone") tree.Remove("Gone");
         };
         run->Constructor(w);
         run->Run();
-        QVERIFY(fw::WaitForThread(run, 30000));
+        QVERIFY(fw::WaitForThread(run, kRunTimeoutMs));
         QVERIFY(run->Finished());
         const std::string line =
             CatalogerObj::PackageTestFailedLine(tree.Path("Gone/"), "FSMakeFSRefUnicode error -43") + "\n";
@@ -495,7 +496,7 @@ private slots:
         auto w = MakeWindow(tree.Root(), save.Root());
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
         s.CO_DP_Size = s.CO_DP_CreatorCode = s.CO_DP_TypeCode = s.CO_DP_Path = false;
-        s.FO_01_SaveMetadata = 2;
+        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
         s.CO_01_PackageScan = scan;
         RunToEnd(w);
         QCOMPARE(ReadWhole(save.Path("catalog.txt")),
@@ -510,8 +511,8 @@ private slots:
         Tree save;
         auto a = MakeWindow(treeA.Root(), save.Root(), "a.txt");
         auto b = MakeWindow(treeB.Root(), save.Root(), "b.txt");
-        a->CatalogerSettingsMgr()->FO_01_SaveMetadata = 2;
-        b->CatalogerSettingsMgr()->FO_01_SaveMetadata = 2;
+        a->CatalogerSettingsMgr()->FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
+        b->CatalogerSettingsMgr()->FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
 
         std::vector<char> order;
         bool aIdleWhileBRan = false;
@@ -522,15 +523,15 @@ private slots:
             order.push_back('b');
             if (r.itemCount == 200)
                 aIdleWhileBRan = !a->CatalogerSettingsMgr()->CatalogerRunning && !a->ProgressWheel1()->Visible() &&
-                                 a->Control<fw::Toolbar>("Toolbar11")->Item(3)->Enabled() &&
+                                 a->Control<fw::Toolbar>("Toolbar11")->Item(Toolbar1::kStartItemIndex)->Enabled() &&
                                  StatusLog(a).find("Time to catalog: ") != std::string::npos;
         };
         runA->Constructor(a);
         runB->Constructor(b);
         runB->Run();
         runA->Run();
-        QVERIFY(fw::WaitForThread(runA, 30000));
-        QVERIFY(fw::WaitForThread(runB, 30000));
+        QVERIFY(fw::WaitForThread(runA, kRunTimeoutMs));
+        QVERIFY(fw::WaitForThread(runB, kRunTimeoutMs));
 
         // The runs took turns: A recorded items after B had begun.
         QVERIFY(!order.empty() && order.front() == 'b');
@@ -551,7 +552,7 @@ private slots:
         ManyFiles(tree, "", 120);
         Tree save;
         auto w = MakeWindow(tree.Root(), save.Root());
-        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = 2;
+        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
         w->CatalogerSettingsMgr()->FO_01_ViewCatalog = true;
         auto run = std::make_shared<ObservedCataloger>();
         run->onRecorded = [](CatalogerObj& r, const fw::FolderItemRef&) {
@@ -559,7 +560,7 @@ private slots:
         };
         run->Constructor(w);
         run->Run();
-        QVERIFY(fw::WaitForThread(run, 30000));
+        QVERIFY(fw::WaitForThread(run, kRunTimeoutMs));
         QVERIFY(run->Finished());
         QVERIFY(w->IsClosed());
         QCOMPARE(WithoutElapsed(StatusLog(w)), CompleteLog(tree.Root(), 120));
@@ -614,7 +615,7 @@ private slots:
         };
         run->Constructor(w);
         run->Run();
-        QVERIFY(fw::WaitForThread(run, 30000));
+        QVERIFY(fw::WaitForThread(run, kRunTimeoutMs));
         QVERIFY(run->StoppedByUser());
         const std::string log = StatusLog(w);
         QCOMPARE(log, "Cataloger started.\n" + HeaderText(tree.Root()) + "\nCataloging files.\nCataloger stopped by user.\n");
@@ -667,7 +668,7 @@ private slots:
         };
         run->Constructor(w);
         run->Run();
-        QVERIFY(fw::WaitForThread(run, 30000));
+        QVERIFY(fw::WaitForThread(run, kRunTimeoutMs));
         fw::Application::SetProcessEndHook(nullptr);
         QVERIFY(run->Finished());
         QCOMPARE(fw::Application::UnhandledCount(), unhandledBefore + 1);
@@ -676,8 +677,8 @@ private slots:
                                    "\nCataloging files.\nCataloging complete.\n2 files cataloged.\nSaving catalog.\n");
         QVERIFY(s.CatalogerRunning);
         QVERIFY(w->ProgressWheel1()->Visible());
-        QVERIFY(!w->Control<fw::Toolbar>("Toolbar11")->Item(3)->Enabled());
-        QVERIFY(w->Control<fw::Toolbar>("Toolbar11")->Item(4)->Enabled());
+        QVERIFY(!w->Control<fw::Toolbar>("Toolbar11")->Item(Toolbar1::kStartItemIndex)->Enabled());
+        QVERIFY(w->Control<fw::Toolbar>("Toolbar11")->Item(Toolbar1::kStopItemIndex)->Enabled());
         QCOMPARE(s.itemCount, 0);
         QVERIFY(!run->CatalogWriter);
         QVERIFY(!Exists(save.Path("catalog.txt")));
@@ -733,7 +734,7 @@ private slots:
         std::weak_ptr<ObservedCataloger> running;
         {
             auto w = MakeWindow(tree.Root(), save.Root());
-            w->CatalogerSettingsMgr()->FO_01_SaveMetadata = 2;
+            w->CatalogerSettingsMgr()->FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
             w->CatalogerSettingsMgr()->FO_01_Beep = true;
             auto run = std::make_shared<ObservedCataloger>();
             run->onRecorded = [](CatalogerObj& r, const fw::FolderItemRef&) {
@@ -751,7 +752,7 @@ private slots:
         QVERIFY(!running.expired());
         QVERIFY(!window.expired());
         const int beeps = fw::BeepCount();
-        QTRY_VERIFY_WITH_TIMEOUT(running.expired(), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(running.expired(), kRunTimeoutMs);
         QVERIFY(window.expired());
         QCOMPARE(fw::BeepCount() - beeps, 1); // the end of the run still reached the closed window
         if (stop) {
@@ -794,7 +795,7 @@ private slots:
         PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly = true;
         auto w = MakeWindow(tree.Root(), save.Root());
         RunToEnd(w);
-        QTest::qWait(50);                                 // a quit asked by the run would be taken up by now
+        QTest::qWait(kSettleMs);                          // a quit asked by the run would be taken up by now
         QVERIFY(!fw::Application::Current()->Quitting()); // a window the user made does not quit
 
         Tree hundred;
@@ -806,9 +807,9 @@ private slots:
         run->requestAtItem = {100};
         run->Constructor(stopped);
         run->Run();
-        QVERIFY(fw::WaitForThread(run, 30000));
+        QVERIFY(fw::WaitForThread(run, kRunTimeoutMs));
         QVERIFY(run->StoppedByUser());
-        QTest::qWait(50);
+        QTest::qWait(kSettleMs);
         QVERIFY(!fw::Application::Current()->Quitting()); // a stopped run does not quit
 
         auto dropped = MakeWindow(tree.Root(), save.Root());

@@ -127,7 +127,7 @@ fw::Ref<WindowMain> NamePathSizeWindow(const std::string& start, const std::stri
     CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
     s.CO_DP_CreatorCode = s.CO_DP_TypeCode = false;
     s.CO_DP_Name = s.CO_DP_Path = s.CO_DP_Size = true;
-    s.FO_01_SaveMetadata = 2;
+    s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
     return w;
 }
 
@@ -298,7 +298,7 @@ private slots:
         auto w = MakeWindow(folder, save.Root());
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
         s.FO_SaveLocationName = s.CreateCatalogFileName();
-        s.FO_01_SaveStatusLog = 1;
+        s.FO_01_SaveStatusLog = CatalogerSettingsMgrObj::kStatusLogFile;
         QCOMPARE(s.FO_SaveLocationName, stem + "_Catalog_2009_3_7.txt");
         auto run = RunToEnd<NoWalkCataloger>(w);
         QVERIFY(run->Finished());
@@ -401,7 +401,7 @@ private slots:
         run->onFirstItem = [&now, end] { now = end * 1e6; };
         run->Constructor(w);
         run->Run();
-        QVERIFY(fw::WaitForThread(run, 30000));
+        QVERIFY(fw::WaitForThread(run, kRunTimeoutMs));
         fw::System::SetMicrosecondsForTesting(nullptr);
         const std::string log = StatusLog(w);
         QVERIFY2(log.find("Cataloger stopped.\nTime to catalog: " + std::to_string(figure) + " seconds\n") != std::string::npos,

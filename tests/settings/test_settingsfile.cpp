@@ -27,12 +27,6 @@ const std::vector<std::string> kDefaultFileOptions = {
     "Beep=False", "CustomDelimiterFlag=False", "DateFormat=0", "Delimiter=\t", "Hierarchical=False",
     "LineNumbers=False", "SaveMetadata=0", "SaveStatusLog=0", "ViewCatalog=True"};
 
-std::string Replace(std::string text, const std::string& key, const std::string& value) {
-    for (size_t pos = text.find(key); pos != std::string::npos; pos = text.find(key, pos + value.size()))
-        text.replace(pos, key.size(), value);
-    return text;
-}
-
 } // namespace
 
 class TestSettingsFile : public QObject {
@@ -40,12 +34,9 @@ class TestSettingsFile : public QObject {
 
     QTemporaryDir dir_;
     fw::FolderItemRef folderA_, folderB_, folderC_;
-    std::vector<fw::Ref<WindowMain>> windows_;
+    TestWindows windows_;
 
-    fw::Ref<WindowMain> Window() {
-        windows_.push_back(NewCatalogerWindow());
-        return windows_.back();
-    }
+    fw::Ref<WindowMain> Window() { return windows_.Make(); }
     QString Path(const QString& name) const { return dir_.path() + "/" + name; }
 
 private slots:
@@ -62,8 +53,7 @@ private slots:
         QVERIFY(!gone->Exists());
     }
     void cleanup() {
-        for (auto& w : windows_) CloseQuietly(w);
-        windows_.clear();
+        windows_.CloseAll();
     }
 
     void freshWindowWritesEveryElement() {

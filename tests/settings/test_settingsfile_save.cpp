@@ -71,12 +71,9 @@ class TestSettingsFileSave : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
-    std::vector<fw::Ref<WindowMain>> windows_;
+    TestWindows windows_;
 
-    fw::Ref<WindowMain> Window() {
-        windows_.push_back(NewCatalogerWindow());
-        return windows_.back();
-    }
+    fw::Ref<WindowMain> Window() { return windows_.Make(); }
     QString Path(const QString& name) const { return dir_.path() + "/" + name; }
     static std::string LastRecentPath() {
         auto item = PreferencesMgr::GetMostRecentItem();
@@ -91,8 +88,7 @@ private slots:
     }
     void cleanup() {
         Hook::Uninstall();
-        for (auto& w : windows_) CloseQuietly(w);
-        windows_.clear();
+        windows_.CloseAll();
     }
 
     void firstSaveAsksForAFileNamedAfterTheTitle() {

@@ -23,6 +23,7 @@
 #include "platform/gui/Window.h"
 #include "settings/CatalogerSettingsFileMgrObj.h"
 #include "settings/CatalogerSettingsMgrObj.h"
+#include "support/AppTestSupport.h"
 #include "support/GuiTestMain.h"
 #include "window/MenuBar1.h"
 #include "window/WindowMain.h"
@@ -89,13 +90,7 @@ private:
         QDir().mkpath(path);
         return fw::FolderItem::FromPath(path.toStdString());
     }
-    void CloseAll() {
-        for (int guard = 0; guard < 100 && app_->WindowCount() > 0; ++guard) {
-            const auto w = app_->Window(0);
-            if (const auto main = w.As<WindowMain>()) main->setWindowNeedsSaving(false);
-            w->Close();
-        }
-    }
+    void CloseAll() { quarlin_test::CloseAllWindows(*app_); }
 
 private slots:
     void initTestCase() {

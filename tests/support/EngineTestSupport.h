@@ -36,6 +36,12 @@
 
 namespace enginetest {
 
+// How long a test waits for a cataloger run to end, and the longer wait RunToEnd and some tests allow.
+constexpr int kRunTimeoutMs = 30000;
+constexpr int kLongRunTimeoutMs = 60000;
+// Long enough for the event loop to take up what a run or a closed window left posted.
+constexpr int kSettleMs = 50;
+
 // A fixed modification time for fixture items: 7 March 2009 10:20:30 local time plus `offset` seconds.
 inline int64_t FixtureTime(int offset = 0) {
     return QDateTime(QDate(2009, 3, 7), QTime(10, 20, 30)).toSecsSinceEpoch() + offset;
@@ -127,7 +133,7 @@ fw::Ref<C> RunToEnd(const fw::Ref<WindowMain>& w, A&&... args) {
     auto run = std::make_shared<C>(std::forward<A>(args)...);
     run->Constructor(w);
     run->Run();
-    if (!fw::WaitForThread(run, 60000)) QTest::qFail("the run did not end", __FILE__, __LINE__);
+    if (!fw::WaitForThread(run, kLongRunTimeoutMs)) QTest::qFail("the run did not end", __FILE__, __LINE__);
     return fw::Ref<C>(run);
 }
 

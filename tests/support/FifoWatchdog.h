@@ -36,7 +36,7 @@ public:
                         if (w >= 0) ::close(w);
                         if (r >= 0) ::close(r);
                     }
-                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                    std::this_thread::sleep_for(kReleasePause);
                     lock.lock();
                 }
             }
@@ -59,6 +59,9 @@ public:
     bool Fired() { return Stop(); }
 
 private:
+    // Between two rounds of releasing the waiting steps.
+    static constexpr std::chrono::milliseconds kReleasePause{50};
+
     std::vector<std::string> fifos_;
     std::mutex mutex_;
     std::condition_variable wake_;

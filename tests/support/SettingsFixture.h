@@ -1,7 +1,7 @@
 #pragma once
 // Shared helpers of the settings-file tests: cataloger windows made as the application makes them (with
 // App.Opening held, so the settings object keeps its starting values), a printable dump of every setting
-// a settings file touches, and small file helpers.
+// a settings file touches, the global files' places, and small file and text helpers.
 
 #include <QDir>
 #include <QFile>
@@ -130,7 +130,11 @@ inline void SetSentinel(CatalogerSettingsMgrObj& s, const fw::FolderItemRef& a, 
 // The names of a section's properties (dump keys) with the value a missing element gives.
 inline Dump MissingValues(const std::string& section) {
     if (section == "FolderOptions")
-        return {{"FO_StartLocation", "nil"}, {"FO_SaveLocation", "nil"}, {"FO_SaveLocationName", ""}, {"FO_SaveCatalogInStartFolder", "False"}, {"FO_SaveCatalogInStartFolderLocation", "nil"}};
+        return {{"FO_StartLocation", "nil"},
+                {"FO_SaveLocation", "nil"},
+                {"FO_SaveLocationName", ""},
+                {"FO_SaveCatalogInStartFolder", "False"},
+                {"FO_SaveCatalogInStartFolderLocation", "nil"}};
     if (section == "CatalogerOptions") {
         Dump d;
         for (const char* p : {"Comment", "CreationDate", "CreatorCode", "DisplayedName", "FileVersion", "Group",
@@ -144,7 +148,15 @@ inline Dump MissingValues(const std::string& section) {
         return d;
     }
     if (section == "FileOptions")
-        return {{"FO_01_Beep", "False"}, {"FO_01_CustomDelimiterFlag", "False"}, {"FO_01_DateFormat", "0"}, {"FO_01_Delimiter", ""}, {"FO_01_Hierarchical", "False"}, {"FO_01_LineNumbers", "False"}, {"FO_01_SaveMetadata", "0"}, {"FO_01_SaveStatusLog", "0"}, {"FO_01_ViewCatalog", "False"}};
+        return {{"FO_01_Beep", "False"},
+                {"FO_01_CustomDelimiterFlag", "False"},
+                {"FO_01_DateFormat", "0"},
+                {"FO_01_Delimiter", ""},
+                {"FO_01_Hierarchical", "False"},
+                {"FO_01_LineNumbers", "False"},
+                {"FO_01_SaveMetadata", "0"},
+                {"FO_01_SaveStatusLog", "0"},
+                {"FO_01_ViewCatalog", "False"}};
     return {};
 }
 
@@ -173,6 +185,18 @@ inline std::string ReadText(const QString& path) {
     return f.readAll().toStdString();
 }
 
+// Every occurrence of key in text replaced by value.
+inline std::string Replace(std::string text, const std::string& key, const std::string& value) {
+    for (size_t pos = text.find(key); pos != std::string::npos; pos = text.find(key, pos + value.size()))
+        text.replace(pos, key.size(), value);
+    return text;
+}
+
+// The test's fresh config folder, and in it the global preferences file and the default settings file.
+inline QString ConfigDir() { return QString::fromUtf8(qgetenv("XDG_CONFIG_HOME")); }
+inline QString PreferencesPath() { return ConfigDir() + "/org.quarlin.Quarlin"; }
+inline QString DefaultsPath() { return ConfigDir() + "/org.quarlin.Quarlindefaultsettings"; }
+
 inline fw::FolderItemRef Item(const QString& path) { return fw::FolderItem::FromPath(path.toStdString()); }
 
 // A cataloger window made while App.Opening is held, as the application makes its windows: the control
@@ -188,6 +212,22 @@ inline void CloseQuietly(const fw::Ref<WindowMain>& w) {
     w->setWindowNeedsSaving(false);
     w->Close();
 }
+
+// The cataloger windows one test makes (each with NewCatalogerWindow), closed quietly at its end.
+class TestWindows {
+public:
+    fw::Ref<WindowMain> Make() {
+        windows_.push_back(NewCatalogerWindow());
+        return windows_.back();
+    }
+    void CloseAll() {
+        for (auto& w : windows_) CloseQuietly(w);
+        windows_.clear();
+    }
+
+private:
+    std::vector<fw::Ref<WindowMain>> windows_;
+};
 
 } // namespace settings_test
 

@@ -7,32 +7,57 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMetaType>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 // Data-driven tests take std::string columns.
 Q_DECLARE_METATYPE(std::string)
 
 namespace quarlin_test {
 
+// A fresh home under dir: HOME and the XDG folders, each with its place below dir + "/home".
+struct FreshHomeFolder {
+    const char* variable;
+    QString path;
+};
+inline std::vector<FreshHomeFolder> FreshHomeFolders(const QString& dir) {
+    const QString home = dir + "/home";
+    return {{"HOME", home},
+            {"XDG_CONFIG_HOME", home + "/.config"},
+            {"XDG_STATE_HOME", home + "/.local/state"},
+            {"XDG_DATA_HOME", home + "/.local/share"},
+            {"XDG_CACHE_HOME", home + "/.cache"}};
+}
+
 // Points HOME and the XDG folders into dir; returns false when a folder could not be made.
 inline bool UseFreshHome(const QString& dir) {
-    const QString home = dir + "/home";
-    const char* names[] = {"HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"};
-    const QString paths[] = {home, home + "/.config", home + "/.local/state", home + "/.local/share",
-                             home + "/.cache"};
-    for (int i = 0; i < 5; ++i) {
-        if (!QDir().mkpath(paths[i])) return false;
-        qputenv(names[i], paths[i].toUtf8());
+    for (const FreshHomeFolder& folder : FreshHomeFolders(dir)) {
+        if (!QDir().mkpath(folder.path)) return false;
+        qputenv(folder.variable, folder.path.toUtf8());
     }
-    QDir().mkpath(home + "/Desktop");
+    QDir().mkpath(dir + "/home/Desktop");
     qputenv("XDG_RUNTIME_DIR", (dir + "/run").toUtf8());
     QDir().mkpath(dir + "/run");
     QFile::setPermissions(dir + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return true;
+}
+
+// How long a test waits for a program it runs to start, and for the program's whole run.
+constexpr int kProgramStartTimeoutMs = 30000;
+constexpr int kProgramRunTimeoutMs = 120000;
+
+// The environment of a program run by a test: this process's own, with HOME and the XDG folders in the
+// fresh home under dir (made by the test) and no display.
+inline QProcessEnvironment FreshHomeEnvironment(const QString& dir) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const FreshHomeFolder& folder : FreshHomeFolders(dir)) env.insert(folder.variable, folder.path);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
 }
 
 // The body of every test main: a fresh home (status 3 when it cannot be made), the application object

@@ -147,7 +147,13 @@ private slots:
     void everyCatalogerWindowsToolbarSharesThePictures() {
         // Runs after the pictures were loaded (and their files removed): the windows' toolbars show them.
         std::map<std::string, fw::Ref<fw::Picture>> expected = {
-            {"ToolStartLoc", Icon_FolderStartMac_32x32()}, {"ToolSaveLoc", Icon_FolderSaveMac_32x32()}, {"ToolStartCat", Icon_StartCatalogerMac_32x32()}, {"ToolStopCat", Icon_StopCatalogerMac_32x32()}, {"ToolReset", Icon_ResetCatalogerMac_32x32()}, {"ToolSaveStatus", Icon_SaveStatusMac_32x32()}, {"ToolHelp", Icon_HelpMac_32x32()}};
+            {"ToolStartLoc", Icon_FolderStartMac_32x32()},
+            {"ToolSaveLoc", Icon_FolderSaveMac_32x32()},
+            {"ToolStartCat", Icon_StartCatalogerMac_32x32()},
+            {"ToolStopCat", Icon_StopCatalogerMac_32x32()},
+            {"ToolReset", Icon_ResetCatalogerMac_32x32()},
+            {"ToolSaveStatus", Icon_SaveStatusMac_32x32()},
+            {"ToolHelp", Icon_HelpMac_32x32()}};
         fw::Ref<WindowMain> windows[2];
         {
             App::OpeningScope opening;

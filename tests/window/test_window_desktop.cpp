@@ -33,6 +33,7 @@
 #include "platform/gui/TextArea.h"
 #include "platform/gui/TextField.h"
 #include "settings/CatalogerSettingsMgrObj.h"
+#include "support/AppTestSupport.h"
 #include "support/WindowTestSupport.h"
 #include "window/WindowViewText.h"
 
@@ -108,14 +109,7 @@ class TestWindowDesktop : public QObject {
 private:
     QFont defaultFont_;
 
-    void CloseAll() {
-        auto& app = TheTestApp();
-        for (int guard = 0; guard < 100 && app.WindowCount() > 0; ++guard) {
-            const auto w = app.Window(0);
-            if (const auto main = w.As<WindowMain>()) main->setWindowNeedsSaving(false);
-            w->Close();
-        }
-    }
+    void CloseAll() { quarlin_test::CloseAllWindows(TheTestApp()); }
 
 private slots:
     void initTestCase() {

@@ -33,8 +33,11 @@ fw::Ref<fw::MenuItem> Item(const char* menu, const char* name) {
     return MenuBar1::Instance()->Child(menu)->Child(name);
 }
 
+// How long a test waits for a window's run to end.
+constexpr int kRunTimeoutMs = 20000;
+
 // Pumps the event loop until the window's run has ended (or the time is up).
-bool WaitUntilIdle(const fw::Ref<WindowMain>& w, int timeoutMs = 20000) {
+bool WaitUntilIdle(const fw::Ref<WindowMain>& w, int timeoutMs = kRunTimeoutMs) {
     QElapsedTimer t;
     t.start();
     while (w->CatalogerSettingsMgr()->CatalogerRunning && t.elapsed() < timeoutMs)
@@ -241,15 +244,15 @@ private slots:
         w->FO_01_ViewCatalog()->setValue(false);
         w->RunCataloger();
         QVERIFY(s->CatalogerRunning);
-        QVERIFY(!w->Toolbar11()->Item(3)->Enabled());
-        QVERIFY(w->Toolbar11()->Item(4)->Enabled());
+        QVERIFY(!w->Toolbar11()->Item(Toolbar1::kStartItemIndex)->Enabled());
+        QVERIFY(w->Toolbar11()->Item(Toolbar1::kStopItemIndex)->Enabled());
         QVERIFY(w->ProgressWheel1()->Visible());
         w->Event_EnableMenuItems();
         QVERIFY(!Item("CatalogMenu", "CatalogCatalogFolder")->Enabled());
         QVERIFY(Item("CatalogMenu", "CatalogCancel")->Enabled());
         QVERIFY(WaitUntilIdle(w));
-        QVERIFY(w->Toolbar11()->Item(3)->Enabled());
-        QVERIFY(!w->Toolbar11()->Item(4)->Enabled());
+        QVERIFY(w->Toolbar11()->Item(Toolbar1::kStartItemIndex)->Enabled());
+        QVERIFY(!w->Toolbar11()->Item(Toolbar1::kStopItemIndex)->Enabled());
         QVERIFY(!w->ProgressWheel1()->Visible());
         w->Event_EnableMenuItems();
         QVERIFY(Item("CatalogMenu", "CatalogCatalogFolder")->Enabled());
@@ -279,7 +282,7 @@ private slots:
         QVERIFY(!watched.expired()); // the run holds the closed window
         QElapsedTimer t;
         t.start();
-        while (!watched.expired() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!watched.expired() && t.elapsed() < kRunTimeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         QVERIFY(watched.expired()); // and lets it go once it has ended
         QVERIFY(QFile::exists(QString::fromStdString(save + "/big.txt")));
     }

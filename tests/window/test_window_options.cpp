@@ -296,15 +296,15 @@ private slots:
         auto w = NewWindow();
         w->FO_01_SaveStatusLog()->setValue(true);
         w->FO_01_SaveStatusLogInline()->setValue(true);
-        QCOMPARE(w->CatalogerSettingsMgr()->FO_01_SaveStatusLog, 2);
+        QCOMPARE(w->CatalogerSettingsMgr()->FO_01_SaveStatusLog, CatalogerSettingsMgrObj::kStatusLogInCatalog);
         w->FO_01_SaveStatusLog()->setValue(false);
         QVERIFY(!w->FO_01_SaveStatusLogInline()->Value());
         QVERIFY(!w->FO_01_SaveStatusLogInline()->Enabled());
-        QCOMPARE(w->CatalogerSettingsMgr()->FO_01_SaveStatusLog, 0);
+        QCOMPARE(w->CatalogerSettingsMgr()->FO_01_SaveStatusLog, CatalogerSettingsMgrObj::kStatusLogNotSaved);
         w->FO_01_SaveStatusLog()->setValue(true);
         QVERIFY(w->FO_01_SaveStatusLogInline()->Enabled());
         QVERIFY(!w->FO_01_SaveStatusLogInline()->Value());
-        QCOMPARE(w->CatalogerSettingsMgr()->FO_01_SaveStatusLog, 1);
+        QCOMPARE(w->CatalogerSettingsMgr()->FO_01_SaveStatusLog, CatalogerSettingsMgrObj::kStatusLogFile);
     }
 
     void popupRows() {
@@ -315,13 +315,13 @@ private slots:
         QVERIFY(QString::fromStdString(dates->List(0)).startsWith("Short: "));
         QVERIFY(QString::fromStdString(dates->List(1)).startsWith("Long: "));
         QCOMPARE(dates->List(2), std::string("SQL: 2010-03-07 14:05:09"));
-        QCOMPARE(dates->ListIndex(), 0);
+        QCOMPARE(dates->ListIndex(), CatalogerSettingsMgrObj::kDateShort);
         auto meta = w->FO_01_SaveMetadata();
         QCOMPARE(meta->ListCount(), 3);
         QCOMPARE(meta->List(0), std::string("At Beginning"));
         QCOMPARE(meta->List(1), std::string("At End"));
         QCOMPARE(meta->List(2), std::string("Do Not Record"));
-        QCOMPARE(meta->ListIndex(), 0);
+        QCOMPARE(meta->ListIndex(), CatalogerSettingsMgrObj::kMetadataFirst);
         QVERIFY(!w->WindowNeedsSaving());
     }
 
@@ -364,7 +364,7 @@ private slots:
         // Start from the opposite state, so every dependent control has to change.
         w->CO_01_LevelsBetween()->setValue(!between);
         w->FO_01_CustomDelimiter_CB()->setValue(delimiter == "\t");
-        w->FO_01_SaveStatusLog()->setValue(statusLog == 0);
+        w->FO_01_SaveStatusLog()->setValue(statusLog == CatalogerSettingsMgrObj::kStatusLogNotSaved);
         w->setWindowNeedsSaving(false);
         auto s = w->CatalogerSettingsMgr();
         s->CO_01_LevelsAll = !between;
@@ -386,9 +386,9 @@ private slots:
         QCOMPARE(w->FO_01_CustomDelimiter_CB()->Value(), custom);
         QCOMPARE(w->FO_01_CustomDelimiter_EF()->Enabled(), custom);
         if (custom) QCOMPARE(QString::fromStdString(w->FO_01_CustomDelimiter_EF()->Text()), delimiter);
-        QCOMPARE(w->FO_01_SaveStatusLog()->Value(), statusLog != 0);
-        QCOMPARE(w->FO_01_SaveStatusLogInline()->Value(), statusLog == 2);
-        QCOMPARE(w->FO_01_SaveStatusLogInline()->Enabled(), statusLog != 0);
+        QCOMPARE(w->FO_01_SaveStatusLog()->Value(), statusLog != CatalogerSettingsMgrObj::kStatusLogNotSaved);
+        QCOMPARE(w->FO_01_SaveStatusLogInline()->Value(), statusLog == CatalogerSettingsMgrObj::kStatusLogInCatalog);
+        QCOMPARE(w->FO_01_SaveStatusLogInline()->Enabled(), statusLog != CatalogerSettingsMgrObj::kStatusLogNotSaved);
         // Nothing was copied back or marked while the settings were applied.
         QCOMPARE(s->FO_01_Delimiter, delimiter.toStdString());
         QCOMPARE(s->FO_01_SaveStatusLog, statusLog);
@@ -400,14 +400,14 @@ private slots:
         auto s = w->CatalogerSettingsMgr();
         {
             App::OpeningScope opening;
-            w->FO_01_DateFormat()->setListIndex(2);
-            w->FO_01_SaveMetadata()->setListIndex(1);
+            w->FO_01_DateFormat()->setListIndex(CatalogerSettingsMgrObj::kDateSQL);
+            w->FO_01_SaveMetadata()->setListIndex(CatalogerSettingsMgrObj::kMetadataLast);
             w->FO_01_CustomDelimiter_CB()->setValue(true);
             w->FO_01_SaveStatusLog()->setValue(true);
         }
-        QCOMPARE(s->FO_01_DateFormat, 0);
-        QCOMPARE(s->FO_01_SaveMetadata, 0);
-        QCOMPARE(s->FO_01_SaveStatusLog, 0);
+        QCOMPARE(s->FO_01_DateFormat, CatalogerSettingsMgrObj::kDateShort);
+        QCOMPARE(s->FO_01_SaveMetadata, CatalogerSettingsMgrObj::kMetadataFirst);
+        QCOMPARE(s->FO_01_SaveStatusLog, CatalogerSettingsMgrObj::kStatusLogNotSaved);
         QVERIFY(!w->WindowNeedsSaving());
         // The dependent controls still follow the applied values.
         QVERIFY(w->FO_01_CustomDelimiter_EF()->Enabled());

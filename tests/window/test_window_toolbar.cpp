@@ -105,7 +105,13 @@ private slots:
             int index;
             fw::Ref<fw::Picture> (*accessor)();
         };
-        const Slot pictureSlots[] = {{0, Icon_FolderStartMac_32x32}, {1, Icon_FolderSaveMac_32x32}, {3, Icon_StartCatalogerMac_32x32}, {4, Icon_StopCatalogerMac_32x32}, {5, Icon_ResetCatalogerMac_32x32}, {7, Icon_SaveStatusMac_32x32}, {9, Icon_HelpMac_32x32}};
+        const Slot pictureSlots[] = {{0, Icon_FolderStartMac_32x32},
+                                     {1, Icon_FolderSaveMac_32x32},
+                                     {3, Icon_StartCatalogerMac_32x32},
+                                     {4, Icon_StopCatalogerMac_32x32},
+                                     {5, Icon_ResetCatalogerMac_32x32},
+                                     {7, Icon_SaveStatusMac_32x32},
+                                     {9, Icon_HelpMac_32x32}};
         for (const Slot& s : pictureSlots) {
             // Each item shows its accessor's picture, one object shared by every window.
             QVERIFY(a->Toolbar11()->Item(s.index)->Icon());
@@ -118,7 +124,7 @@ private slots:
 
     void stopSetsTheStopRequest() {
         auto w = NewWindow();
-        w->Toolbar11()->Item(4)->setEnabled(true); // as during a run
+        w->Toolbar11()->Item(Toolbar1::kStopItemIndex)->setEnabled(true); // as during a run
         Press(w, 4);
         QVERIFY(w->CatalogerSettingsMgr()->CancelCataloger);
         QVERIFY(!w->WindowNeedsSaving());

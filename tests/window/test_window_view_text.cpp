@@ -336,7 +336,7 @@ private slots:
         QVERIFY(ViewOf(w)->indexing());
         w->Close();
         w = nullptr;
-        QTest::qWait(50); // the view's pending slices went with it
+        QTest::qWait(kSettleMs); // the view's pending slices went with it
         QCOMPARE(area->Text().size(), LargeCatalog().size());
     }
 

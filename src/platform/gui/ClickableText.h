@@ -1,7 +1,8 @@
 #pragma once
 // fw::ClickableText: a StyledText that also raises the mouse events of a label: MouseDown at a press
 // (True asks for the release) and MouseUp at the release that follows, with the point in the control's
-// own coordinates. Used for a text that acts as a link; drawn in blue, it takes the palette's link colour. Owned by its window, like every control.
+// own coordinates. Used for a text that acts as a link; drawn in blue, it takes the palette's link
+// colour. Owned by its window, like every control.
 
 #include <functional>
 

@@ -1,5 +1,6 @@
 // Base64, Date, file types, localized texts and special folders.
 
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include "platform/core/Base64.h"
@@ -17,7 +18,6 @@
 
 #include <cstdlib>
 #include <ctime>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -27,10 +27,7 @@ void SetZone(const char* tz) {
     tzset();
 }
 
-void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
+using quarlin_test::WriteFile;
 
 } // namespace
 

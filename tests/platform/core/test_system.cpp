@@ -43,11 +43,13 @@ private slots:
     }
 
     void microsecondsAdvance() {
+        constexpr int pauseMs = 3;
         const double first = System::Microseconds();
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
         const double second = System::Microseconds();
         QVERIFY(first > 0);
-        QVERIFY2(second - first >= 2000, qPrintable(QString::number(second - first)));
+        // The pause, less a millisecond to spare.
+        QVERIFY2(second - first >= (pauseMs - 1) * 1000, qPrintable(QString::number(second - first)));
         double previous = second;
         for (int i = 0; i < 1000; ++i) {
             const double now = System::Microseconds();

@@ -3,6 +3,7 @@
 // never replacing what is not a regular file, the file-size limit, permissions, buffering, append, and
 // reading whole files and lines, regular files only and without waiting.
 
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include "platform/core/EndOfLine.h"
@@ -41,10 +42,7 @@ std::string ReadFile(const std::string& path) {
     return ss.str();
 }
 
-void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
+using quarlin_test::WriteFile;
 
 std::vector<std::string> Entries(const std::string& folder) {
     std::vector<std::string> names;

@@ -25,6 +25,7 @@
 #include "platform/gui/TextArea.h"
 #include "platform/gui/TextField.h"
 #include "platform/gui/Window.h"
+#include "support/Colours.h"
 #include "support/GuiTestMain.h"
 
 using namespace fw;
@@ -73,7 +74,7 @@ QMap<QRgb, int> TextColours(QWidget* w, const std::function<void(bool withText)>
     QMap<QRgb, int> counts;
     for (int y = 0; y < with.height(); ++y)
         for (int x = 0; x < with.width(); ++x)
-            if (with.pixel(x, y) != without.pixel(x, y)) ++counts[with.pixel(x, y) & 0xffffff];
+            if (with.pixel(x, y) != without.pixel(x, y)) ++counts[with.pixel(x, y) & quarlin_test::kRgbBits];
     return counts;
 }
 
@@ -111,18 +112,18 @@ public:
     void CreateControls() override {
         // Every text colour as program code sets it: black, the framework's default, given explicitly.
         auto label = AddControl<StaticText>("Label", 10, 10, 120, 20);
-        label->setTextColor(0x000000);
+        label->setTextColor(quarlin_test::kBlack);
         auto styled = AddControl<StyledText>("Styled", 140, 10, 120, 20);
         styled->setTextSize(10);
-        styled->setTextColor(0x000000);
+        styled->setTextColor(quarlin_test::kBlack);
         auto link = AddControl<ClickableText>("Link", 270, 10, 120, 20);
-        link->setTextColor(0x0000FF);
+        link->setTextColor(quarlin_test::kBlue);
         auto field = AddControl<TextField>("Field", 10, 40, 120, 22);
-        field->setTextColor(0x000000);
+        field->setTextColor(quarlin_test::kBlack);
         auto red = AddControl<TextField>("RedField", 140, 40, 120, 22);
-        red->setTextColor(0xFF0000);
+        red->setTextColor(quarlin_test::kRed);
         auto area = AddControl<TextArea>("Area", 270, 40, 120, 60);
-        area->setTextColor(0x000000);
+        area->setTextColor(quarlin_test::kBlack);
         AddControl<CheckBox>("Check", 10, 110, 120, 20);
         AddControl<RadioButton>("Radio", 140, 110, 120, 20);
         AddControl<PushButton>("Button", 270, 110, 120, 22);
@@ -219,13 +220,13 @@ private slots:
     // The program's colour stays what it set, whatever is drawn.
     void textColorPropertiesKeepTheirValues() {
         auto w = Window::Make<ColourWindow>();
-        QCOMPARE(w->Control<StaticText>("Label")->TextColor(), 0x000000u);
-        QCOMPARE(w->Control<ClickableText>("Link")->TextColor(), 0x0000FFu);
-        QCOMPARE(w->Control<TextField>("RedField")->TextColor(), 0xFF0000u);
+        QCOMPARE(w->Control<StaticText>("Label")->TextColor(), quarlin_test::kBlack);
+        QCOMPARE(w->Control<ClickableText>("Link")->TextColor(), quarlin_test::kBlue);
+        QCOMPARE(w->Control<TextField>("RedField")->TextColor(), quarlin_test::kRed);
         // Back to black: the palette's colour again, also in a dark scheme.
         QApplication::setPalette(DarkPalette());
         auto red = w->Control<TextField>("RedField");
-        red->setTextColor(0x000000);
+        red->setTextColor(quarlin_test::kBlack);
         w->Show();
         QVERIFY(PixelsNear(TextColours(red->widget(), TextSetter(red)), Qt::white) >= 30);
         QApplication::setPalette(light_);

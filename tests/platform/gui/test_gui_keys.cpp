@@ -38,7 +38,7 @@ public:
         auto field = AddControl<TextField>("Field", 10, 10, 120, 22);
         field->KeyDown = [this](const std::string& key) {
             fieldKeys.push_back(key);
-            if (Keyboard::AsyncKeyDown(0x30)) tabSeenByField = true;
+            if (Keyboard::AsyncKeyDown(Keyboard::kTab)) tabSeenByField = true;
             return fieldConsumes;
         };
         auto other = AddControl<TextField>("Plain", 10, 40, 120, 22);
@@ -47,7 +47,7 @@ public:
         check->setCaption("Toggle with keypad Enter");
         // The keypad-Enter toggle: switch the value when that key is down, consuming it.
         check->KeyDown = [this, c = check.get()](const std::string&) {
-            if (Keyboard::AsyncKeyDown(0x4C)) {
+            if (Keyboard::AsyncKeyDown(Keyboard::kKeypadEnter)) {
                 enterSeenByCheck = true;
                 c->setValue(!c->Value());
                 return true;
@@ -162,8 +162,8 @@ private slots:
         QVERIFY(!w->enterSeenByCheck);
         QVERIFY(check->Value());
         // Outside key handling no key is down.
-        QVERIFY(!Keyboard::AsyncKeyDown(0x4C));
-        QVERIFY(!Keyboard::AsyncKeyDown(0x30));
+        QVERIFY(!Keyboard::AsyncKeyDown(Keyboard::kKeypadEnter));
+        QVERIFY(!Keyboard::AsyncKeyDown(Keyboard::kTab));
 
         auto field = w->Control<TextField>("Field");
         field->SetFocus();

@@ -27,7 +27,7 @@ public:
         auto f = AddControl<TextField>("Field", 10, 10, 100, 22);
         f->KeyDown = [this](const std::string& key) {
             fieldKeys.push_back(key);
-            if (Keyboard::AsyncKeyDown(0x4C)) enterDown = true;
+            if (Keyboard::AsyncKeyDown(Keyboard::kKeypadEnter)) enterDown = true;
             return key == "x";
         };
     }

@@ -7,13 +7,17 @@
 #include "platform/gui/Graphics.h"
 #include "platform/gui/Picture.h"
 #include "platform/gui/ToolButton.h"
+#include "support/Colours.h"
 #include "support/GuiTestMain.h"
 
 using namespace fw;
 
 namespace {
 uint32_t Alpha(uint32_t argb) { return argb >> 24; }
-uint32_t Rgb(uint32_t argb) { return argb & 0xffffff; }
+uint32_t Rgb(uint32_t argb) { return argb & quarlin_test::kRgbBits; }
+// Alpha values.
+constexpr uint32_t kOpaque = 0xFF;
+constexpr uint32_t kTransparent = 0;
 } // namespace
 
 class TestGuiPicture : public QObject {
@@ -23,14 +27,14 @@ private slots:
     void loadFromFile() {
         QTemporaryDir dir;
         QImage img(32, 16, QImage::Format_ARGB32);
-        img.fill(QColor(0, 0, 255));
+        img.fill(QColor::fromRgb(quarlin_test::kBlue));
         const QString path = dir.path() + "/Icon_HelpMac_32x32.png";
         QVERIFY(img.save(path));
         auto pic = Picture::Open(FolderItem::FromPath(path.toStdString()));
         QVERIFY(pic);
         QCOMPARE(pic->Width(), 32);
         QCOMPARE(pic->Height(), 16);
-        QCOMPARE(Rgb(pic->PixelARGB(3, 3)), 0x0000ffu);
+        QCOMPARE(Rgb(pic->PixelARGB(3, 3)), quarlin_test::kBlue);
         QVERIFY(!Picture::Open(FolderItem::FromPath((dir.path() + "/missing.png").toStdString())));
         QVERIFY(!Picture::Open(nullptr));
         QFile bad(dir.path() + "/bad.png");
@@ -44,39 +48,39 @@ private slots:
     void maskMakesTransparent() {
         auto pic = New<Picture>(4, 4);
         auto g = pic->Graphics();
-        g->setForeColor(0xff0000);
+        g->setForeColor(quarlin_test::kRed);
         g->FillRect(0, 0, 4, 4);
         QVERIFY(!pic->HasMask());
-        QCOMPARE(pic->PixelARGB(1, 1), 0xffff0000u);
+        QCOMPARE(pic->PixelARGB(1, 1), (kOpaque << 24) | quarlin_test::kRed);
         auto mask = pic->Mask(); // made on request: all opaque
         QVERIFY(mask);
         QCOMPARE(pic->Mask().get(), mask.get()); // the same object every time
-        QCOMPARE(Alpha(pic->PixelARGB(1, 1)), 255u);
+        QCOMPARE(Alpha(pic->PixelARGB(1, 1)), kOpaque);
         const uint64_t before = pic->Revision();
         // Draw a white picture into the top-left quarter of the mask: transparent there.
         auto white = New<Picture>(2, 2);
         mask->Graphics()->DrawPicture(white, 0, 0);
         QVERIFY(pic->Revision() != before);
-        QCOMPARE(Alpha(pic->PixelARGB(0, 0)), 0u);
-        QCOMPARE(Alpha(pic->PixelARGB(1, 1)), 0u);
-        QCOMPARE(Alpha(pic->PixelARGB(3, 3)), 255u);
-        QCOMPARE(Rgb(pic->PixelARGB(3, 3)), 0xff0000u);
+        QCOMPARE(Alpha(pic->PixelARGB(0, 0)), kTransparent);
+        QCOMPARE(Alpha(pic->PixelARGB(1, 1)), kTransparent);
+        QCOMPARE(Alpha(pic->PixelARGB(3, 3)), kOpaque);
+        QCOMPARE(Rgb(pic->PixelARGB(3, 3)), quarlin_test::kRed);
         QVERIFY(!New<Picture>(2, 2)->Mask(false));
     }
 
     void drawingAMaskedPictureKeepsWhatIsBehind() {
         auto back = New<Picture>(4, 4);
-        back->Graphics()->setForeColor(0x00ff00);
+        back->Graphics()->setForeColor(quarlin_test::kGreen);
         back->Graphics()->FillRect(0, 0, 4, 4);
         auto front = New<Picture>(4, 4);
         auto fg = front->Graphics();
-        fg->setForeColor(0x0000ff);
+        fg->setForeColor(quarlin_test::kBlue);
         fg->FillRect(0, 0, 4, 4);
         auto mask = front->Mask();
         mask->Graphics()->ClearRect(0, 0, 2, 4); // left half transparent
         back->Graphics()->DrawPicture(front, 0, 0);
-        QCOMPARE(Rgb(back->PixelARGB(0, 0)), 0x00ff00u);
-        QCOMPARE(Rgb(back->PixelARGB(3, 0)), 0x0000ffu);
+        QCOMPARE(Rgb(back->PixelARGB(0, 0)), quarlin_test::kGreen);
+        QCOMPARE(Rgb(back->PixelARGB(3, 0)), quarlin_test::kBlue);
     }
 
     void sharedPictureSeenByEveryHolder() {
@@ -86,7 +90,7 @@ private slots:
         a->setIcon(pic);
         b->setIcon(pic);
         pic->Mask()->Graphics()->ClearRect(0, 0, 2, 2);
-        QCOMPARE(Alpha(a->Icon()->PixelARGB(1, 1)), 0u);
+        QCOMPARE(Alpha(a->Icon()->PixelARGB(1, 1)), kTransparent);
         QCOMPARE(b->Icon().get(), a->Icon().get());
     }
 };

@@ -1,7 +1,7 @@
-// Help: the program's help settings, the help command opening one help window on the home page at the
-// remembered place and size, the start checks of the help folder, the table of contents, index and
-// search, and the confinement of the help window to the help folder (no page, image or link outside it,
-// no script). Also checks that the shipped help names only pages that exist.
+// Help viewer: the start checks of the help folder, the table of contents, index and search, the
+// confinement of the help window to the help folder (no page, image or link outside it, no script), the
+// edit commands, the fonts and the print button. The engine is set up with the values the program gives
+// its own, on a help folder the fixture writes.
 
 #include <QtTest>
 
@@ -16,17 +16,11 @@
 #include <QTreeWidget>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <functional>
-#include <memory>
 #include <string>
 
-#include "app/App.h"
-#include "app/HelpConfig.h"
-#include "app/PreferencesMgr.h"
 #include "platform/core/FolderItem.h"
-#include "platform/core/SpecialFolder.h"
+#include "platform/gui/Application.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/DialogTestHook.h"
 #include "platform/gui/Window.h"
@@ -34,20 +28,13 @@
 #include "platform/help/HelpContents.h"
 #include "platform/help/HelpEngine.h"
 #include "platform/help/HelpViewer.h"
-#include "settings/FileTypes1.h"
-#include "settings/FinderItems.h"
 #include "support/FifoWatchdog.h"
 #include "support/GuiTestMain.h"
-#include "window/MenuBar1.h"
-#include "window/WindowMain.h"
+#include "support/TestFiles.h"
 
 namespace {
 
-bool Write(const QString& path, const QByteArray& text) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    return f.write(text) == text.size();
-}
+using quarlin_test::Write;
 
 const QByteArray kToc = R"X(<?xml version="1.0"?>
 <contents>
@@ -81,12 +68,13 @@ const QByteArray kLast = R"X(<html><body><p>The last page.</p></body></html>)X";
 
 } // namespace
 
-class TestHelp : public QObject {
+class TestHelpViewer : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<App> app_;
-    QTemporaryDir appFolder_;
+    QTemporaryDir appFolder_; // stands for the application's folder, with the help folder inside
+
+    static fw::Application& App() { return *fw::Application::Current(); }
 
     QString HelpDir() const { return appFolder_.path() + "/Help"; }
 
@@ -110,26 +98,31 @@ private:
     }
     int ViewerCount() const {
         int n = 0;
-        for (int i = 0; i < app_->WindowCount(); ++i)
-            if (app_->Window(i).As<fw::HelpViewer>()) ++n;
+        for (int i = 0; i < App().WindowCount(); ++i)
+            if (App().Window(i).As<fw::HelpViewer>()) ++n;
         return n;
     }
-    fw::Ref<fw::HelpViewer> FrontViewer() const {
-        for (int i = 0; i < app_->WindowCount(); ++i)
-            if (const auto v = app_->Window(i).As<fw::HelpViewer>()) return v;
-        return nullptr;
-    }
     void CloseAll() {
-        for (int guard = 0; guard < 100 && app_->WindowCount() > 0; ++guard) {
-            const auto w = app_->Window(0);
-            if (const auto main = w.As<WindowMain>()) main->setWindowNeedsSaving(false);
-            w->Close();
-        }
+        for (int guard = 0; guard < 100 && App().WindowCount() > 0; ++guard) App().Window(0)->Close();
     }
-    // An engine like the program's, on the fixture's help folder.
+    // An engine set up as the program sets up its own, on the fixture's help folder.
     fw::Ref<fw::HelpEngine> Engine() {
-        const auto e = HelpConfig::MakeHelpEngine();
+        const auto e = fw::New<fw::HelpEngine>();
+        e->AutoSet = false;
+        fw::HelpEngine::WindowWidth = 900;
+        fw::HelpEngine::WindowHeight = 600;
+        fw::HelpEngine::WindowTop = 80;
+        fw::HelpEngine::WindowLeft = 80;
+        e->FontName = "Helvetica";
+        e->AltFont = "Lucida Grande";
+        e->FontSize = 11;
+        e->UseFullTextSearch = true;
+        e->ShowSearchHighlights = true;
+        e->ShowPrintButton = true;
+        e->UseVirtualVolume = false;
         e->HelpFolder = fw::FolderItem::FromPath(HelpDir().toStdString());
+        e->HomePage = "GettingStarted.html";
+        e->HelpTitle = "Quarlin Help";
         return e;
     }
     fw::Ref<fw::HelpViewer> Open(const fw::Ref<fw::HelpEngine>& e, const QString& page = "GettingStarted.html") {
@@ -139,93 +132,9 @@ private:
     std::string Canonical(const QString& path) const { return QFileInfo(path).canonicalFilePath().toStdString(); }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(appFolder_.isValid());
-        fw::SpecialFolder::SetApplicationFolderForTesting(appFolder_.path().toStdString());
-        FinderItems::_Initialize();
-        FileTypes1::_Initialize();
-        static int argc = 1;
-        static char name[] = "test_help";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<App>(argc, argv);
-        app_->setMenuBar(MenuBar1::Instance());
-        app_->_ApplicationAddMenuHandlers();
-        fw::DialogTestHook::Install();
-    }
+    void initTestCase() { QVERIFY(appFolder_.isValid()); }
     void init() { MakeHelp(); }
     void cleanup() { CloseAll(); }
-    void cleanupTestCase() {
-        CloseAll();
-        HelpConfig::HelpEngine = nullptr;
-        fw::DialogTestHook::Uninstall();
-        fw::SpecialFolder::SetApplicationFolderForTesting("");
-        app_.reset();
-        PreferencesMgr::ReleaseReferences();
-        MenuBar1::ReleaseInstance();
-    }
-
-    void theProgramsHelpSettings() {
-        fw::HelpEngine::WindowWidth = fw::HelpEngine::WindowHeight = 1;
-        const auto e = HelpConfig::MakeHelpEngine();
-        QCOMPARE(e->HelpTitle, std::string("Quarlin Help"));
-        QCOMPARE(e->HomePage, std::string("GettingStarted.html"));
-        QCOMPARE(e->HelpFolder->ShellPath(), appFolder_.path().toStdString() + "/Help");
-        QCOMPARE(e->FontName, std::string("Helvetica"));
-        QCOMPARE(e->AltFont, std::string("Lucida Grande"));
-        QCOMPARE(e->FontSize, 11);
-        QVERIFY(e->UseFullTextSearch && e->ShowSearchHighlights && e->ShowPrintButton);
-        QVERIFY(!e->AutoSet && !e->UseVirtualVolume);
-        QVERIFY(e->PrintSettings.empty());
-        QCOMPARE(fw::HelpEngine::WindowWidth, 900);
-        QCOMPARE(fw::HelpEngine::WindowHeight, 600);
-        QCOMPARE(fw::HelpEngine::WindowLeft, 80);
-        QCOMPARE(fw::HelpEngine::WindowTop, 80);
-        QCOMPARE(ViewerCount(), 0); // making the engine opens nothing
-    }
-
-    // The Help command goes through App.ShowHelp to the engine made at start-up.
-    void helpCommandOpensOneWindowOnTheHomePageAtTheRememberedPlace() {
-        app_->Event_Open();
-        QVERIFY(HelpConfig::HelpEngine);
-        QVERIFY(app_->HandleMenu("HelpHelp"));
-        QCOMPARE(ViewerCount(), 1);
-        const auto first = FrontViewer();
-        QCOMPARE(first->Title(), std::string("Quarlin Help"));
-        QCOMPARE(first->contentWidget()->width(), 900);
-        QCOMPARE(first->contentWidget()->height(), 600);
-        QCOMPARE(first->Left(), 80);
-        QCOMPARE(first->Top(), 80);
-        QCOMPARE(first->CurrentPage(), Canonical(HelpDir() + "/GettingStarted.html"));
-        QVERIFY(first->browser()->toPlainText().contains("Home"));
-        // The cataloger window is still the current cataloger behind the help window.
-        QVERIFY(app_->CurrentWindowMain());
-
-        // Again: the open one is closed and a new one opens at the same place and size.
-        app_->ShowHelp();
-        QCOMPARE(ViewerCount(), 1);
-        const auto second = FrontViewer();
-        QVERIFY(second.get() != first.get());
-        QVERIFY(first->IsClosed());
-        QCOMPARE(second->Left(), 80);
-        QCOMPARE(second->contentWidget()->width(), 900);
-
-        // Moved and resized, then closed: the next one opens where that one was.
-        second->SetGeometry(130, 90, 700, 500);
-        second->Close();
-        app_->ShowHelp();
-        const auto third = FrontViewer();
-        QVERIFY(third);
-        QCOMPARE(third->Left(), 130);
-        QCOMPARE(third->Top(), 90);
-        QCOMPARE(third->contentWidget()->width(), 700);
-        QCOMPARE(third->contentWidget()->height(), 500);
-        // A fresh engine (as in a new run, with no help window open) starts again from the first place.
-        third->Close();
-        HelpConfig::HelpEngine = HelpConfig::MakeHelpEngine();
-        app_->ShowHelp();
-        QCOMPARE(FrontViewer()->Left(), 80);
-        QCOMPARE(FrontViewer()->contentWidget()->width(), 900);
-    }
 
     void startChecksReportAndLeaveNoWindow_data() {
         QTest::addColumn<QString>("remove");
@@ -414,7 +323,7 @@ private slots:
         QVERIFY(!v->browser()->toPlainText().contains("OUTSIDE"));
         QVERIFY(!v->StatusText().empty());
         QCOMPARE(fw::LastShownURL(), std::string("sentinel"));
-        QVERIFY(!app_->Quitting());
+        QVERIFY(!App().Quitting());
         // Also not as the page the engine is run on.
         const auto e = Engine();
         e->Run(fw::FolderItem::FromPath((appFolder_.path() + "/outside.html").toStdString()));
@@ -516,7 +425,7 @@ private slots:
         QVERIFY(!v->browser()->toPlainText().contains("SCRIPTRAN"));
         fw::ShowURL("sentinel");
         QVERIFY(!v->FollowLink("helpscript:App.Quit"));
-        QVERIFY(!app_->Quitting());
+        QVERIFY(!App().Quitting());
         QCOMPARE(v->CurrentPage(), Canonical(HelpDir() + "/Script.html"));
         QCOMPARE(fw::LastShownURL(), std::string("sentinel"));
     }
@@ -605,38 +514,7 @@ private slots:
         for (QPushButton* b : v->widget()->findChildren<QPushButton*>())
             if (b->text() == "Print") QVERIFY(!b->isVisibleTo(v->widget()));
     }
-
-    // The help that ships with the program: both files read, every page they name exists in the folder,
-    // and the home page is there.
-    void theShippedHelpIsComplete() {
-        const QString dir = QStringLiteral(SHIPPED_HELP_DIR);
-        fw::HelpContents c;
-        QVERIFY(c.LoadTableOfContents((dir + "/uhtoc.xml").toStdString()));
-        QVERIFY(c.LoadIndex((dir + "/uhindex.xml").toStdString()));
-        QVERIFY(QFileInfo::exists(dir + "/GettingStarted.html"));
-        QVERIFY(!c.PagesInOrder().empty());
-        QVERIFY(!c.Index().empty());
-        for (const fw::HelpTopic* t : c.PagesInOrder())
-            QVERIFY2(QFileInfo::exists(dir + "/" + QString::fromStdString(t->Page)), t->Page.c_str());
-        for (const fw::HelpIndexEntry& i : c.Index()) {
-            const QString file = QString::fromStdString(i.Page).section('#', 0, 0);
-            QVERIFY2(QFileInfo::exists(dir + "/" + file), i.Page.c_str());
-        }
-        // Every link between the shipped pages stays inside the folder and leads to a page that exists.
-        for (const QString& page : QDir(dir).entryList({"*.html"})) {
-            QFile f(dir + "/" + page);
-            QVERIFY(f.open(QIODevice::ReadOnly));
-            const QString html = QString::fromUtf8(f.readAll());
-            QVERIFY2(!html.contains("<script", Qt::CaseInsensitive), qPrintable(page));
-            QRegularExpression href("href=\"([^\"#]*)(#[^\"]*)?\"");
-            for (auto it = href.globalMatch(html); it.hasNext();) {
-                const QString target = it.next().captured(1);
-                if (target.isEmpty()) continue;
-                QVERIFY2(QFileInfo::exists(dir + "/" + target), qPrintable(page + " -> " + target));
-            }
-        }
-    }
 };
 
-QUARLIN_GUI_TEST_MAIN(TestHelp, QApplication)
-#include "test_help.moc"
+QUARLIN_GUI_TEST_MAIN(TestHelpViewer, fw::Application)
+#include "test_help_viewer.moc"
