@@ -259,8 +259,9 @@ PatternIndex::PatternIndex() {
     for (const QMimeType& t : db.allMimeTypes()) {
         // Each question holds the database's lock, which is not fair: a look-up waiting for it (the GUI
         // thread's, during a walk) goes first, so that it waits at most for the one question under way
-        // and not for a run of them while its thread is slow to wake (a busy machine).
-        while (g_lookupsUnderWay.load(std::memory_order_acquire) > 0)
+        // and not for a run of them while its thread is slow to wake (a busy machine). The wait is
+        // short: a walk looks up names all the time, and the index must still be made while it does.
+        for (int rest = 0; rest < 4 && g_lookupsUnderWay.load(std::memory_order_acquire) > 0; ++rest)
             std::this_thread::sleep_for(std::chrono::microseconds(50));
         patterns += t.globPatterns();
         std::this_thread::sleep_for(std::chrono::microseconds(20));
