@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QString>
 
+#include <cstdint>
 #include <fstream>
 #include <string>
 
@@ -21,6 +22,16 @@ inline bool Write(const QString& path, const QByteArray& content) {
 inline void WriteFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);
     out << content;
+}
+
+// The 32 bytes of a Finder-info attribute: type and creator codes (four bytes each) and the Finder flags.
+inline std::string FinderInfoBytes(const char type[5], const char creator[5], uint16_t flags) {
+    std::string info(32, '\0');
+    info.replace(0, 4, type, 4);
+    info.replace(4, 4, creator, 4);
+    info[8] = static_cast<char>(flags >> 8);
+    info[9] = static_cast<char>(flags & 0xFF);
+    return info;
 }
 
 } // namespace quarlin_test

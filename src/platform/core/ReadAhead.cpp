@@ -24,6 +24,7 @@ namespace {
 constexpr size_t kBatch = 32;                             // entries a worker reads in one go
 constexpr size_t kWindow = 8;                             // batches read beyond the walk's, per listing
 constexpr auto kIdleEnd = std::chrono::milliseconds(250); // a thread with nothing to do that long ends
+constexpr int kFoldersPerWake = 8;
 
 std::atomic<int> g_enabledOverride{-1}; // -1: as the environment says
 std::atomic<uint64_t> g_itemsReadAhead{0};
@@ -75,13 +76,14 @@ struct ReadAhead::Pool {
     }
 
     // With mutex held: puts work on the list at its place (before work of the same place: with places
-    // cut short in deep trees, the deeper, newer work comes first) and makes sure a thread will see it.
+    // cut short in deep trees, the deeper, newer work comes first).
     void Push(Work w) {
         const auto at = std::lower_bound(work.begin(), work.end(), w.place,
                                          [](const Work& a, const Place& p) { return a.place < p; });
         work.insert(at, std::move(w));
-        Wake();
     }
+    // With mutex held: makes sure a thread will see the work: one waiting is woken (it wakes the next if
+    // there is more, so that the walk's thread pays for one wake-up at most), or one more is started.
     void Wake() {
         if (idle > 0) {
             wake.notify_one();
@@ -109,12 +111,14 @@ struct ReadAhead::Pool {
             to = std::min(ahead.count_, (ahead.walkBatch_ + kWindow) * kBatch);
             if (to > ahead.foldersPushed_) ahead.foldersPushed_ = to;
         }
+        const size_t before = work.size();
         for (size_t e = from; e < to; ++e)
             if (listing.Type(e) == DT_DIR) Push({ahead.listing_, e, ahead.PlaceOf(e)});
         if (batches) {
             ahead.queued_ = true;
             Push({ahead.listing_, kBatches, ahead.PlaceOf(next)});
         }
+        if (work.size() > before) Wake();
     }
 
     struct Task {
@@ -195,6 +199,7 @@ struct ReadAhead::Pool {
                 }
                 if (task.listing) break;
             }
+            if (!work.empty()) Wake(); // more to do: the next thread
             lock.unlock();
             if (task.entry == kBatches) {
                 ReadBatch(task.listing, *task.batch);
@@ -335,11 +340,13 @@ std::shared_ptr<const FolderListing> ReadAhead::TakeListing(size_t i, const std:
     }
     if (!below) return below;
     Pool& pool = Pool::Shared();
-    pool.folders.fetch_sub(1);
+    // Threads wait while the folders read ahead are as many as allowed; one is woken when there is room
+    // for a few more (not for each: a wake-up costs the walk's thread a system call).
+    const bool roomAgain = pool.folders.fetch_sub(1) == pool.maxFolders - kFoldersPerWake + 1;
     below->Adopt(self);
-    {
+    if (roomAgain) {
         std::lock_guard<std::mutex> guard(pool.mutex);
-        if (!pool.work.empty()) pool.wake.notify_one(); // room for one more folder
+        if (pool.idle > 0 && !pool.work.empty()) pool.wake.notify_one();
     }
     return below;
 }

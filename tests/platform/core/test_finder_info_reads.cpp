@@ -3,6 +3,7 @@
 // through the test switch); both give the same codes and flags, a link's own attribute is read (never
 // its target's), and items made from a path read by path.
 
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include "platform/core/FolderItem.h"
@@ -20,19 +21,11 @@
 
 using fw::FolderItem;
 using fw::FolderItemRef;
+using quarlin_test::FinderInfoBytes;
 
 namespace {
 
 constexpr const char kAttribute[] = "user.com.apple.FinderInfo";
-
-std::string FinderInfo(const char type[5], const char creator[5], uint16_t flags) {
-    std::string info(32, '\0');
-    info.replace(0, 4, type, 4);
-    info.replace(4, 4, creator, 4);
-    info[8] = static_cast<char>(flags >> 8);
-    info[9] = static_cast<char>(flags & 0xFF);
-    return info;
-}
 
 struct Expected {
     std::string type, creator;
@@ -76,15 +69,22 @@ private slots:
             std::ofstream(root_ + "/" + f) << "x";
         QCOMPARE(mkdir((root_ + "/bundle").c_str(), 0755), 0);
         QCOMPARE(symlink("finder", (root_ + "/link").c_str()), 0);
-        xattrWorks_ = Set("finder", FinderInfo("TEXT", "ttxt", 0x4000));
+        xattrWorks_ = Set("finder", FinderInfoBytes("TEXT", "ttxt", 0x4000));
         if (!xattrWorks_) return;
-        QVERIFY(Set("zero", FinderInfo("\0\0\0\0", "\0\0\0\0", 0)));
+        QVERIFY(Set("zero", FinderInfoBytes("\0\0\0\0", "\0\0\0\0", 0)));
         QVERIFY(Set("short", std::string("APPLaplt"))); // too short to hold the flags: absent
         QVERIFY(Set("long", std::string(40, 'L')));     // longer than Finder info: absent
-        QVERIFY(Set("two flags", FinderInfo("APPL", "????", 0x4000 | 0x2000)));
-        QVERIFY(Set("bundle", FinderInfo("\0\0\0\0", "\0\0\0\0", 0x2000)));
+        QVERIFY(Set("two flags", FinderInfoBytes("APPL", "????", 0x4000 | 0x2000)));
+        QVERIFY(Set("bundle", FinderInfoBytes("\0\0\0\0", "\0\0\0\0", 0x2000)));
         expected_ = {
-            {"plain.txt", {"", "", true, false}}, {"finder", {"TEXT", "ttxt", false, false}}, {"zero", {"", "", true, false}}, {"short", {"", "", true, false}}, {"long", {"", "", true, false}}, {"two flags", {"APPL", "????", false, true}}, {"bundle", {"", "", true, true}}, {"link", {"", "", true, false}}, // the link's own (none)
+            {"plain.txt", {"", "", true, false}},
+            {"finder", {"TEXT", "ttxt", false, false}},
+            {"zero", {"", "", true, false}},
+            {"short", {"", "", true, false}},
+            {"long", {"", "", true, false}},
+            {"two flags", {"APPL", "????", false, true}},
+            {"bundle", {"", "", true, true}},
+            {"link", {"", "", true, false}}, // the link's own (none)
         };
     }
 

@@ -1,6 +1,7 @@
 // FolderItem against a fixture tree with odd names, links of every kind, an unreadable folder, Finder info
 // and an empty file; the save-information record and its strict resolution; deep trees.
 
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include "platform/core/Base64.h"
@@ -27,28 +28,16 @@
 
 using fw::FolderItem;
 using fw::FolderItemRef;
+using quarlin_test::FinderInfoBytes;
+using quarlin_test::WriteFile;
 
 namespace {
-
-void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
 
 std::string Canonical(const std::string& path) {
     char* c = realpath(path.c_str(), nullptr);
     std::string s = c ? c : "";
     std::free(c);
     return s;
-}
-
-std::string FinderInfo(const char type[5], const char creator[5], uint16_t flags) {
-    std::string info(32, '\0');
-    info.replace(0, 4, type, 4);
-    info.replace(4, 4, creator, 4);
-    info[8] = static_cast<char>(flags >> 8);
-    info[9] = static_cast<char>(flags & 0xFF);
-    return info;
 }
 
 // A chain of `levels` folders of 250-character names below `top` (made and removed one level at a time:
@@ -142,7 +131,7 @@ private slots:
         QCOMPARE(symlink("missing-target", (root_ + "/dangling").c_str()), 0);
         QCOMPARE(symlink("loop", (root_ + "/loop").c_str()), 0);
         WriteFile(root_ + "/finder", "f");
-        const std::string info = FinderInfo("TEXT", "ttxt", 0x4000 | 0x2000);
+        const std::string info = FinderInfoBytes("TEXT", "ttxt", 0x4000 | 0x2000);
         xattrWorks_ = setxattr((root_ + "/finder").c_str(), "user.com.apple.FinderInfo", info.data(), info.size(), 0) == 0;
         QCOMPARE(chmod((root_ + "/plain.txt").c_str(), 0640), 0);
         struct timespec times[2] = {{1234567890, 0}, {1234567890, 0}};
@@ -417,7 +406,7 @@ private slots:
             QVERIFY(!f->Visible()); // the invisible flag
         }
         // All-zero codes read as empty.
-        const std::string zero = FinderInfo("\0\0\0\0", "\0\0\0\0", 0);
+        const std::string zero = FinderInfoBytes("\0\0\0\0", "\0\0\0\0", 0);
         WriteFile(root_ + "/zero-info", "z");
         QCOMPARE(setxattr((root_ + "/zero-info").c_str(), "user.com.apple.FinderInfo", zero.data(), zero.size(), 0), 0);
         FolderItemRef z = FolderItem::FromPath(root_ + "/zero-info");

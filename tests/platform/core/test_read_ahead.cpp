@@ -2,6 +2,7 @@
 // properties, with it and without; a tree changed while it is walked gives a complete walk of what was
 // there; and once a walk lets go of its items, the worker threads end and no descriptor stays open.
 
+#include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include "platform/core/FolderItem.h"
@@ -29,17 +30,14 @@ using fw::FolderItem;
 using fw::FolderItemRef;
 using fw::ReadAhead;
 using fw::WalkTesting;
+using quarlin_test::FinderInfoBytes;
+using quarlin_test::WriteFile;
 
 namespace {
 
 constexpr int kTopFolders = 6;
 constexpr int kFilesPerFolder = 150; // several batches of a listing
 constexpr int kNestedDepth = 12;     // deeper than the folders read ahead at once
-
-void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary);
-    out << content;
-}
 
 // Folders of many files with varied sizes, some with Finder info (where the file system keeps user
 // attributes), some hidden, a chain of nested folders, links and an empty folder.
@@ -52,9 +50,8 @@ void BuildTree(const std::string& root) {
             WriteFile(file, std::string(static_cast<size_t>(f * 7 % 300), 'x'));
             if (f % 5 == 0) {
                 // Type, creator, and the invisible or the bundle flag.
-                const unsigned char flags = f % 2 ? 0x40 : 0x20;
-                const unsigned char info[32] = {'T', 'E', 'X', 'T', 'q', 'r', 'l', 'n', flags, 0};
-                lsetxattr(file.c_str(), "user.com.apple.FinderInfo", info, sizeof info, 0);
+                const std::string info = FinderInfoBytes("TEXT", "qrln", f % 2 ? 0x4000 : 0x2000);
+                lsetxattr(file.c_str(), "user.com.apple.FinderInfo", info.data(), info.size(), 0);
             }
         }
         mkdir((top + "/empty").c_str(), 0755);
