@@ -24,7 +24,7 @@ namespace {
 constexpr size_t kBatch = 32;                             // entries a worker reads in one go
 constexpr size_t kWindow = 8;                             // batches read beyond the walk's, per listing
 constexpr auto kIdleEnd = std::chrono::milliseconds(250); // a thread with nothing to do that long ends
-constexpr int kFoldersPerWake = 8;
+constexpr int kFoldersPerWake = 8;                        // room for this many more folders wakes a waiting thread
 
 std::atomic<int> g_enabledOverride{-1}; // -1: as the environment says
 std::atomic<uint64_t> g_itemsReadAhead{0};
