@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -27,6 +28,7 @@
 #include "engine/CatalogerObj.h"
 #include "platform/core/Date.h"
 #include "platform/core/FolderItem.h"
+#include "platform/core/WalkTesting.h"
 #include "platform/gui/DialogTestHook.h"
 #include "platform/gui/TextArea.h"
 #include "platform/gui/Thread.h"
@@ -163,10 +165,13 @@ inline std::string HeaderText(const std::string& root) {
 }
 
 // Runs the test's code without the rights that let root read any folder, so that a folder's mode
-// counts; the rights come back when it goes.
+// counts; the rights come back when it goes. The rights are the calling thread's: threads reading ahead
+// below the walk are let end first, so that those the run starts take this thread's reduced rights (a
+// real user's rights are the same in every thread), and again after, so that none outlives them.
 class WithoutReadRights {
 public:
     WithoutReadRights() {
+        WaitForReadAheadThreadsToEnd();
         if (::syscall(SYS_capget, &header_, saved_) != 0) return;
         __user_cap_data_struct reduced[2];
         std::memcpy(reduced, saved_, sizeof reduced);
@@ -174,11 +179,18 @@ public:
         active_ = ::syscall(SYS_capset, &header_, reduced) == 0;
     }
     ~WithoutReadRights() {
+        WaitForReadAheadThreadsToEnd();
         if (active_) ::syscall(SYS_capset, &header_, saved_);
     }
     bool Active() const { return active_; }
 
 private:
+    static void WaitForReadAheadThreadsToEnd() {
+        QElapsedTimer clock;
+        clock.start();
+        while (fw::WalkTesting::ReadAheadThreads() > 0 && clock.elapsed() < 10000) QTest::qWait(10);
+        QVERIFY2(fw::WalkTesting::ReadAheadThreads() == 0, "threads reading ahead did not end");
+    }
     __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct saved_[2] = {};
     bool active_ = false;
