@@ -4,7 +4,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -28,12 +27,12 @@
 #include "engine/CatalogerObj.h"
 #include "platform/core/Date.h"
 #include "platform/core/FolderItem.h"
-#include "platform/core/WalkTesting.h"
 #include "platform/gui/DialogTestHook.h"
 #include "platform/gui/TextArea.h"
 #include "platform/gui/Thread.h"
 #include "platform/gui/Window.h"
 #include "settings/CatalogerSettingsMgrObj.h"
+#include "support/ReadAheadWait.h"
 #include "window/WindowMain.h"
 
 namespace enginetest {
@@ -186,10 +185,7 @@ public:
 
 private:
     static void WaitForReadAheadThreadsToEnd() {
-        QElapsedTimer clock;
-        clock.start();
-        while (fw::WalkTesting::ReadAheadThreads() > 0 && clock.elapsed() < 10000) QTest::qWait(10);
-        QVERIFY2(fw::WalkTesting::ReadAheadThreads() == 0, "threads reading ahead did not end");
+        QVERIFY2(quarlin_test::ReadAheadThreadsEnd(), "threads reading ahead did not end");
     }
     __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct saved_[2] = {};

@@ -133,26 +133,27 @@ std::shared_ptr<const FolderListing> FolderListing::None() {
     return none;
 }
 
+int FolderListing::OpenFolderIn(const FolderListing& up, std::string_view name) {
+    const Descriptor at = up.Open();
+    if (at.fd() < 0) return -1;
+    int fd = openat(at.fd(), name.data(), kReadFlags);
+    if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+        DescriptorTable& table = DescriptorTable::Shared();
+        {
+            std::lock_guard<std::mutex> guard(table.lock);
+            table.Shrink();
+        }
+        fd = openat(at.fd(), name.data(), kReadFlags);
+    }
+    return fd;
+}
+
 std::shared_ptr<const FolderListing> FolderListing::Read(std::shared_ptr<const FolderListing> up, std::string_view name,
                                                          size_t entry) {
     auto listing = std::make_shared<FolderListing>();
     listing->up_ = std::move(up);
     listing->name_ = name;
-    int fd = -1;
-    {
-        const Descriptor at = listing->up_->Open();
-        if (at.fd() >= 0) {
-            fd = openat(at.fd(), name.data(), kReadFlags);
-            if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
-                DescriptorTable& table = DescriptorTable::Shared();
-                {
-                    std::lock_guard<std::mutex> guard(table.lock);
-                    table.Shrink();
-                }
-                fd = openat(at.fd(), name.data(), kReadFlags);
-            }
-        }
-    }
+    const int fd = OpenFolderIn(*listing->up_, name);
     if (fd < 0) {
         listing->error_ = errno;
         return listing;
@@ -165,14 +166,8 @@ std::shared_ptr<const FolderListing> FolderListing::Read(std::shared_ptr<const F
 std::shared_ptr<const FolderListing> FolderListing::ReadDetached(const std::shared_ptr<const FolderListing>& up,
                                                                  size_t entry) {
     auto listing = std::make_shared<FolderListing>();
-    const std::string_view name = up->Name(entry);
-    listing->name_ = name;
-    int fd = -1;
-    {
-        const Descriptor at = up->Open();
-        if (at.fd() < 0) return nullptr;
-        fd = openat(at.fd(), name.data(), kReadFlags);
-    }
+    listing->name_ = up->Name(entry);
+    const int fd = OpenFolderIn(*up, listing->name_);
     if (fd < 0) return nullptr; // the walk will find out why for itself
     listing->ReadFrom(fd);
     if (listing->error_ != 0) return nullptr;

@@ -88,6 +88,9 @@ private:
     friend class WalkTesting;
     static int OpenDescriptorCount();
     static uint64_t ReopenCount();
+    // Opens the folder `name` of `up` for reading (making room when the process is out of descriptors);
+    // -1 with errno set when it cannot.
+    static int OpenFolderIn(const FolderListing& up, std::string_view name);
     // Reads the names from fd (open on the folder), takes its identity and keeps fd as its descriptor.
     void ReadFrom(int fd);
 

@@ -71,10 +71,6 @@ struct ReadAhead::Pool {
         return static_cast<int>(std::clamp(cores, 2u, 16u)) - 1;
     }
 
-    static bool Same(const std::weak_ptr<const FolderListing>& a, const std::weak_ptr<const FolderListing>& b) {
-        return !a.owner_before(b) && !b.owner_before(a);
-    }
-
     // With mutex held: puts work on the list at its place (before work of the same place: with places
     // cut short in deep trees, the deeper, newer work comes first).
     void Push(Work w) {
@@ -107,7 +103,7 @@ struct ReadAhead::Pool {
             std::lock_guard<std::mutex> inner(ahead.mutex_);
             batches = !ahead.queued_ && ahead.Claimable();
             next = ahead.claimed_ * kBatch;
-            from = std::max(ahead.foldersPushed_, ahead.walkStarted_ ? ahead.walkEntry_ + 1 : 0);
+            from = std::max(ahead.foldersPushed_, ahead.walkNext_);
             to = std::min(ahead.count_, (ahead.walkBatch_ + kWindow) * kBatch);
             if (to > ahead.foldersPushed_) ahead.foldersPushed_ = to;
         }
@@ -172,7 +168,7 @@ struct ReadAhead::Pool {
             bool wanted = false;
             {
                 std::lock_guard<std::mutex> inner(ahead.mutex_);
-                if (!ahead.walkStarted_ || entry > ahead.walkEntry_)
+                if (entry >= ahead.walkNext_)
                     wanted = ahead.folders_.emplace(entry, Folder()).second;
             }
             drop();
@@ -296,8 +292,7 @@ void ReadAhead::Take(const FolderListing& listing, size_t i, ItemStat& stat, Fin
     {
         std::lock_guard<std::mutex> guard(mutex_);
         const size_t k = i / kBatch;
-        if (!walkStarted_ || i > walkEntry_) walkEntry_ = i;
-        walkStarted_ = true;
+        walkNext_ = std::max(walkNext_, i + 1);
         if (!folders_.empty() && folders_.begin()->first < i) DropFolders(folders_.begin(), folders_.lower_bound(i));
         if (k > walkBatch_) {
             for (size_t j = walkBatch_; j < std::min(k, batches_.size()); ++j) {

@@ -81,11 +81,10 @@ private:
     const std::shared_ptr<std::atomic<bool>> wantFinder_; // shared by a listing read by path and all below it
     Place place_;                                         // this listing's place; set before it is shared
 
-    std::mutex mutex_;     // guards what follows
-    size_t claimed_ = 0;   // batches below this are taken by a worker or left to the walk
-    size_t walkBatch_ = 0; // the batch the walk is in; those below are dropped
-    size_t walkEntry_ = 0; // the furthest entry the walk asked for
-    bool walkStarted_ = false;
+    std::mutex mutex_;                            // guards what follows
+    size_t claimed_ = 0;                          // batches below this are taken by a worker or left to the walk
+    size_t walkBatch_ = 0;                        // the batch the walk is in; those below are dropped
+    size_t walkNext_ = 0;                         // past the furthest entry the walk asked for
     std::vector<std::shared_ptr<Batch>> batches_; // batches being read or read, by number
     std::map<size_t, Folder> folders_;            // folders read ahead (or being read), by entry
     size_t foldersPushed_ = 0;                    // entries below this had their folders put on the list

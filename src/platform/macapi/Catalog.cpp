@@ -45,15 +45,21 @@ std::string workingFolder() {
     return found ? path : std::string(1, '/');
 }
 
-bool statAt(int dirfd, const char* name, int flags, ItemStat& st) {
-    struct statx sx {};
-    if (statx(dirfd, name, flags | AT_NO_AUTOMOUNT, STATX_TYPE | STATX_INO | STATX_BTIME, &sx) != 0) return false;
+constexpr unsigned kStatxMask = STATX_TYPE | STATX_INO | STATX_BTIME;
+
+void fillStat(const struct statx& sx, ItemStat& st) {
     st.mode = sx.stx_mode;
     st.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
     st.inode = sx.stx_ino;
     st.hasBirth = (sx.stx_mask & STATX_BTIME) != 0;
     st.birthSeconds = st.hasBirth ? sx.stx_btime.tv_sec : 0;
     st.birthNanos = st.hasBirth ? sx.stx_btime.tv_nsec : 0;
+}
+
+bool statAt(int dirfd, const char* name, int flags, ItemStat& st) {
+    struct statx sx {};
+    if (statx(dirfd, name, flags | AT_NO_AUTOMOUNT, kStatxMask, &sx) != 0) return false;
+    fillStat(sx, st);
     return true;
 }
 
@@ -368,17 +374,11 @@ void Catalog::startChainLocked(const std::string& firstName) {
     Descriptor* root = nullptr;
     if (folderLocked(1, root) != noErr) return;
     struct statx sx {};
-    const bool found = fw::PathAt::Statx(root->fd, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT,
-                                         STATX_TYPE | STATX_INO | STATX_BTIME, &sx) == 0;
+    const bool found = fw::PathAt::Statx(root->fd, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &sx) == 0;
     release(root);
     if (!found) return;
     ItemStat st{};
-    st.mode = sx.stx_mode;
-    st.device = makedev(sx.stx_dev_major, sx.stx_dev_minor);
-    st.inode = sx.stx_ino;
-    st.hasBirth = (sx.stx_mask & STATX_BTIME) != 0;
-    st.birthSeconds = st.hasBirth ? sx.stx_btime.tv_sec : 0;
-    st.birthNanos = st.hasBirth ? sx.stx_btime.tv_nsec : 0;
+    fillStat(sx, st);
     if (S_ISDIR(st.mode) && identityOf(st) == last.identity) confirmed_ = std::move(previous);
 }
 

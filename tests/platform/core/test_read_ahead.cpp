@@ -2,6 +2,7 @@
 // properties, with it and without; a tree changed while it is walked gives a complete walk of what was
 // there; and once a walk lets go of its items, the worker threads end and no descriptor stays open.
 
+#include "support/ReadAheadWait.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 
@@ -14,8 +15,6 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
-
-#include <QElapsedTimer>
 
 #include <algorithm>
 #include <atomic>
@@ -31,6 +30,7 @@ using fw::FolderItemRef;
 using fw::ReadAhead;
 using fw::WalkTesting;
 using quarlin_test::FinderInfoBytes;
+using quarlin_test::ReadAheadThreadsEnd;
 using quarlin_test::WriteFile;
 
 namespace {
@@ -108,17 +108,6 @@ int OpenDescriptorsOfProcess() {
     while (readdir(dir)) ++n;
     closedir(dir);
     return n;
-}
-
-// Waits until the read-ahead threads have ended (they do after a moment with nothing to do).
-bool ThreadsEnd(int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (WalkTesting::ReadAheadThreads() > 0) {
-        if (clock.elapsed() > timeoutMs) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 } // namespace
@@ -216,7 +205,7 @@ private slots:
     // A walk let go half-way (a stopped run, a closed window): the threads end and every descriptor the
     // listings held is closed.
     void aWalkLetGoLeavesNoThreadOrDescriptor() {
-        QVERIFY(ThreadsEnd());
+        QVERIFY(ReadAheadThreadsEnd());
         const int descriptors = OpenDescriptorsOfProcess();
         const uint64_t before = WalkTesting::ItemsReadAhead();
         {
@@ -235,7 +224,7 @@ private slots:
         }
         // A worker may be finishing a batch of a listing let go: it closes it when done.
         QTRY_COMPARE_WITH_TIMEOUT(WalkTesting::OpenDescriptors(), 0, 5000);
-        QVERIFY2(ThreadsEnd(), "read-ahead threads still running");
+        QVERIFY2(ReadAheadThreadsEnd(), "read-ahead threads still running");
         QCOMPARE(OpenDescriptorsOfProcess(), descriptors);
     }
 
@@ -257,13 +246,13 @@ private slots:
 
     // The switch in the environment is read once; the test switch overrides it both ways.
     void theSwitchTurnsItOff() {
-        QVERIFY(ThreadsEnd());
+        QVERIFY(ReadAheadThreadsEnd());
         WalkTesting::SetReadAhead(false);
         QVERIFY(!ReadAhead::Enabled());
         const uint64_t before = WalkTesting::ItemsReadAhead();
         std::vector<std::string> lines;
         Walk(FolderItem::FromPath(root_ + "/top2"), lines);
-        QVERIFY(ThreadsEnd());
+        QVERIFY(ReadAheadThreadsEnd());
         QCOMPARE(WalkTesting::ItemsReadAhead(), before);
         WalkTesting::SetReadAhead(true);
         QVERIFY(ReadAhead::Enabled());

@@ -1,0 +1,24 @@
+#pragma once
+// Waiting for the threads that read ahead below the walk to end, which they do after a moment with
+// nothing to do: for tests that check nothing is left behind, or that must not share a thread's state
+// with a worker started earlier.
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "platform/core/WalkTesting.h"
+
+namespace quarlin_test {
+
+// True once no read-ahead thread is left; false when some are still running after timeoutMs.
+inline bool ReadAheadThreadsEnd(int timeoutMs = 10000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (fw::WalkTesting::ReadAheadThreads() > 0) {
+        if (clock.elapsed() > timeoutMs) return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+} // namespace quarlin_test
