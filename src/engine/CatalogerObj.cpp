@@ -234,6 +234,9 @@ void CatalogerObj::ResetVariables() {
 // The walk
 
 fw::Task CatalogerObj::ListItems(fw::FolderItemRef folder) {
+    // Going down into a folder is a step like any item: a chain of nested folders is walked down
+    // before any item's own yield comes round, and would otherwise hold the window for all of it.
+    co_await fw::Yield();
     Level += 1;
     const FolderIdentity here{folder->DeviceId(), folder->Inode()};
     const bool entered = mOpenFolders.emplace(here, folder).second;

@@ -70,6 +70,24 @@ protected:
     }
 };
 
+// Counts the turns of the event loop: each delivery of its event posts the next.
+class LoopTurns : public QObject {
+public:
+    LoopTurns() { QCoreApplication::postEvent(this, new QEvent(QEvent::User)); }
+    int Count() const { return count_; }
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != QEvent::User) return QObject::event(e);
+        ++count_;
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User));
+        return true;
+    }
+
+private:
+    int count_ = 0;
+};
+
 std::string CompleteLog(const std::string& root, int count, const std::string& walkLines = "") {
     return "Cataloger started.\n" + HeaderText(root) + "\nCataloging files.\n" + walkLines +
            "Cataloging complete.\n" + std::to_string(count) +
@@ -376,6 +394,30 @@ private slots:
             QVERIFY2(catalog.find(line) != std::string::npos, name);
         }
         QVERIFY(StatusLog(w).find("Cataloging complete.\n") != std::string::npos);
+    }
+
+    // Going down a chain of nested folders gives the window its turns between one level and the next,
+    // not only once the whole chain has been walked down.
+    void aChainOfFoldersGivesWayOnTheWayDown() {
+        const int kLevels = 12;
+        Tree tree;
+        std::string chain;
+        for (int d = 0; d < kLevels; ++d) {
+            chain += chain.empty() ? "d" : "/d";
+            tree.Folder(chain);
+        }
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        LoopTurns turns;
+        std::vector<int> turnsAtItem;
+        auto run = std::make_shared<ObservedCataloger>();
+        run->onRecorded = [&](CatalogerObj&, const fw::FolderItemRef&) { turnsAtItem.push_back(turns.Count()); };
+        run->Constructor(w);
+        run->Run();
+        QVERIFY(fw::WaitForThread(run, 30000));
+        QCOMPARE(turnsAtItem.size(), size_t(kLevels));
+        for (size_t i = 1; i < turnsAtItem.size(); ++i)
+            QVERIFY2(turnsAtItem[i] > turnsAtItem[i - 1], ("no turn before level " + std::to_string(i)).c_str());
     }
 
     void linksLeadingBackAreRecordedButNotWalkedAgain() {
