@@ -16,35 +16,14 @@
 #include "platform/gui/TextField.h"
 #include "platform/gui/UpDownArrows.h"
 #include "settings/CatalogerSettingsMgrObj.h"
+#include "support/PropertyBoxes.h"
 #include "support/WindowTestSupport.h"
 
+using quarlin_test::Boxes;
+using quarlin_test::kPropertyBoxes;
+using quarlin_test::Switches;
+
 namespace {
-
-// The twenty property boxes in alphabetical order of their property.
-const char* const kPropertyBoxes[] = {
-    "CO_DP_CommentCheck", "CO_DP_CreationDateCheck", "CO_DP_CreatorCodeCheck", "CO_DP_DisplayedNameCheck",
-    "CO_DP_FileVersionCheck", "CO_DP_GroupCheck", "CO_DP_KindCheck", "CO_DP_LabelCheck",
-    "CO_DP_LockedCheck", "CO_DP_ModificationDateCheck", "CO_DP_NameCheck", "CO_DP_OwnerCheck",
-    "CO_DP_PathCheck", "CO_DP_PermissionsCheck", "CO_DP_ProductVersionCheck", "CO_DP_SizeCheck",
-    "CO_DP_StationeryCheck", "CO_DP_TypeCheck", "CO_DP_TypeCodeCheck", "CO_DP_VisibleCheck"};
-
-QString Boxes(const fw::Ref<WindowMain>& w) {
-    QString out;
-    for (const char* name : kPropertyBoxes) out += w->Control<fw::CheckBox>(name)->Value() ? '1' : '0';
-    return out;
-}
-
-// The twenty switches of the settings object, in the same order as the boxes.
-QString Switches(const CatalogerSettingsMgrObj& s) {
-    const bool values[] = {s.CO_DP_Comment, s.CO_DP_CreationDate, s.CO_DP_CreatorCode, s.CO_DP_DisplayedName,
-                           s.CO_DP_FileVersion, s.CO_DP_Group, s.CO_DP_Kind, s.CO_DP_Label,
-                           s.CO_DP_Locked, s.CO_DP_ModificationDate, s.CO_DP_Name, s.CO_DP_Owner,
-                           s.CO_DP_Path, s.CO_DP_Permissions, s.CO_DP_ProductVersion, s.CO_DP_Size,
-                           s.CO_DP_Stationery, s.CO_DP_Type, s.CO_DP_TypeCode, s.CO_DP_Visible};
-    QString out;
-    for (bool v : values) out += v ? '1' : '0';
-    return out;
-}
 
 void SetBoxes(const fw::Ref<WindowMain>& w, const QString& pattern) {
     App::OpeningScope quiet; // putting a starting state in place is not a user change
