@@ -424,7 +424,7 @@ private slots:
         Tree save;
         auto w = MakeWindow(root, save.Root());
         SetProperties(*w->CatalogerSettingsMgr(), "Name,Path,DisplayedName");
-        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = 2;
+        w->CatalogerSettingsMgr()->FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
         RunToEnd(w);
         const std::string catalog = ReadWhole(save.Path("catalog.txt"));
         // The temporary folder's own clean-up goes through text names and cannot take a name that is no UTF-8.
@@ -799,7 +799,7 @@ private slots:
         auto w = MakeWindow(tree.Path("Photos/"), save.Root(), "cat.txt");
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
         SetProperties(s, "Name");
-        s.FO_01_SaveMetadata = 2;
+        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
         s.FO_01_SaveStatusLog = statusLogMode;
         auto run = std::make_shared<CatalogerObj>();
         run->Constructor(w);
@@ -850,8 +850,8 @@ private slots:
         auto w = MakeWindow(tree.Path("Photos/"), save.Root(), "cat.txt");
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
         SetProperties(s, "Name");
-        s.FO_01_SaveMetadata = 2;
-        s.FO_01_SaveStatusLog = 1;
+        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
+        s.FO_01_SaveStatusLog = CatalogerSettingsMgrObj::kStatusLogFile;
         auto run = std::make_shared<CatalogerObj>();
         std::weak_ptr<CatalogerObj> weak = run;
         bool released = false;
