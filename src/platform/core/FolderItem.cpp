@@ -429,10 +429,10 @@ FolderItemRef FolderItem::TrueItem(int32_t index) const {
     const size_t i = static_cast<size_t>(index - 1);
     const uint8_t type = dir->Type(i);
     const std::string_view name = dir->Name(i);
-    auto item = std::make_shared<FolderItem>(dir, std::string(), type);
+    auto item = std::make_shared<FolderItem>(std::move(dir), std::string(), type);
     item->name_ = name; // the listing outlives the item: it holds it
     item->index_ = static_cast<uint32_t>(i);
-    if (ReadAhead* ahead = dir->Ahead()) ahead->Take(*dir, i, item->stat_, item->finder_);
+    if (ReadAhead* ahead = item->parent_->Ahead()) ahead->Take(*item->parent_, i, item->stat_, item->finder_);
     return FolderItemRef(std::move(item));
 }
 
