@@ -131,10 +131,6 @@ std::string CatalogerObj::FolderLoopLine(const std::string& path, const std::str
     return "Folder not walked again: " + path + " (it leads back into " + insidePath + ")";
 }
 
-std::string CatalogerObj::FolderWalkedLine(const std::string& path, const std::string& walkedPath) {
-    return "Folder not walked again: " + path + " (already walked as " + walkedPath + ")";
-}
-
 std::string CatalogerObj::StatusLogNotSavedLine(const std::string& path) {
     return "Status log file could not be written: " + path;
 }
@@ -153,7 +149,14 @@ fw::Task CatalogerObj::CatalogerMaster() {
     GetHeaderData();
     Report("Cataloging files.");
     co_await ListItems(CatalogerSettingsMgr->FO_StartLocation);
-    if (mStoppedByUser) co_return;
+    ReleaseWalk();
+    if (mStoppedByUser) {
+        // Stopped: the walk has let go of every folder on its way back out; the thread stays suspended for
+        // good, parked here, and its frame goes with the object.
+        Suspend();
+        co_await fw::Yield();
+        co_return;
+    }
     CatalogingCompleteUserUpdate();
     co_await SaveCatalog();
     CatalogerSettingsMgr->itemCount = itemCount;
@@ -163,6 +166,13 @@ fw::Task CatalogerObj::CatalogerMaster() {
     co_await SaveFinisher();
     SetInterfaceFromCatalogerSettings();
     QuitIfNecessary();
+}
+
+void CatalogerObj::ReleaseWalk() {
+    // The start folder's names are read afresh by the next run, and what the walk kept open for speed (the
+    // start folder's descriptor, the package test's folders) goes back: a window at rest holds nothing open.
+    if (CatalogerSettingsMgr->FO_StartLocation) CatalogerSettingsMgr->FO_StartLocation->Refresh();
+    fw::System::ReleaseStandInDescriptors();
 }
 
 void CatalogerObj::InitExternalComponents() {
@@ -240,15 +250,6 @@ fw::Task CatalogerObj::ListItems(fw::FolderItemRef folder) {
     Level += 1;
     const FolderIdentity here{folder->DeviceId(), folder->Inode()};
     const bool entered = mOpenFolders.emplace(here, folder).second;
-    // Where this folder is walked: below the folder being walked, or (the start folder, a link's target)
-    // at its own path.
-    const int32_t outer = mWalking;
-    mWalking = static_cast<int32_t>(mWalked.size());
-    if (outer < 0 || folder->FromAlias())
-        mWalked.push_back({-1, folder->AbsolutePath()});
-    else
-        mWalked.push_back({outer, folder->Name()});
-    mWalkedIndex.emplace(here, mWalking);
 
     const int32_t n = folder->Count();
     if (n == 0) {
@@ -268,7 +269,7 @@ fw::Task CatalogerObj::ListItems(fw::FolderItemRef folder) {
             if (child->Directory()) {
                 if (recordable && CatalogItem(child) && UboundCheckDue()) co_await UboundCheck();
                 if (mStoppedByUser) co_return;
-                if (SortPackage(child) && !WalkedBefore(child, {child->DeviceId(), child->Inode()})) {
+                if (SortPackage(child) && !LeadsBack(child, {child->DeviceId(), child->Inode()})) {
                     co_await ListItems(child);
                     if (mStoppedByUser) co_return;
                 }
@@ -282,38 +283,15 @@ fw::Task CatalogerObj::ListItems(fw::FolderItemRef folder) {
         co_await fw::Yield();
     }
     if (entered) mOpenFolders.erase(here);
-    mWalking = outer;
     Level -= 1;
     if (UboundCheckDue()) co_await UboundCheck();
 }
 
-bool CatalogerObj::WalkedBefore(const fw::FolderItemRef& folder, const FolderIdentity& id) {
+bool CatalogerObj::LeadsBack(const fw::FolderItemRef& folder, const FolderIdentity& id) {
     const auto inside = mOpenFolders.find(id);
-    if (inside != mOpenFolders.end()) {
-        Report(FolderLoopLine(folder->AbsolutePath(), inside->second->AbsolutePath()));
-        return true;
-    }
-    // A link leads to a folder walked already: it is recorded here, as it was, and not walked twice (links
-    // can reach one folder in many ways; walking each would multiply the walk).
-    if (folder->FromAlias()) {
-        const auto walked = mWalkedIndex.find(id);
-        if (walked != mWalkedIndex.end()) {
-            Report(FolderWalkedLine(folder->AbsolutePath(), WalkedPath(walked->second)));
-            return true;
-        }
-    }
-    return false;
-}
-
-std::string CatalogerObj::WalkedPath(int32_t index) const {
-    std::vector<int32_t> chain;
-    for (int32_t i = index; i >= 0; i = mWalked[static_cast<size_t>(i)].parent) chain.push_back(i);
-    std::string path;
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        path += mWalked[static_cast<size_t>(*it)].name;
-        if (it != chain.rbegin()) path += '/';
-    }
-    return path;
+    if (inside == mOpenFolders.end()) return false;
+    Report(FolderLoopLine(folder->AbsolutePath(), inside->second->AbsolutePath()));
+    return true;
 }
 
 bool CatalogerObj::SortFolderFile(const fw::FolderItemRef& item) {
@@ -422,10 +400,7 @@ fw::Task CatalogerObj::UboundCheck() {
         Report("Cataloger stopped by user.");
         co_await SaveFinisher();
         SetInterfaceFromCatalogerSettings();
-        // Suspended for good: the thread is parked at its next suspension point and never resumed; its
-        // frame goes with the object.
-        Suspend();
-        co_await fw::Yield();
+        // Every level of the walk returns at once, giving up its folders, and the run parks for good.
         co_return;
     }
     CatalogerSettingsMgr->CancelCataloger = false;

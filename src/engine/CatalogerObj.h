@@ -86,7 +86,6 @@ public:
     static std::string FolderUnreadableLine(const std::string& path, const std::string& reason);
     static std::string PackageTestFailedLine(const std::string& path, const std::string& reason);
     static std::string FolderLoopLine(const std::string& path, const std::string& insidePath);
-    static std::string FolderWalkedLine(const std::string& path, const std::string& walkedPath);
     static std::string StatusLogNotSavedLine(const std::string& path);
 
     // The texts the run shows, as constants so that callers and tests use the very same words.
@@ -152,24 +151,17 @@ private:
             return std::hash<uint64_t>()(id.inode * 0x9E3779B97F4A7C15ull ^ id.device);
         }
     };
-    // Whether the walk goes into a folder it has met before: not into one it is inside (a link leading
-    // back) nor, through a link, into one it has walked already; each gives its status line.
-    bool WalkedBefore(const fw::FolderItemRef& folder, const FolderIdentity& id);
-    std::string WalkedPath(int32_t index) const;
+    // Whether a folder leads back into one the walk is inside (itself or an ancestor, reached again through
+    // a link): such a folder is not walked, and gets its status line. A folder reached again by another way
+    // is walked again there, as often as it is reached.
+    bool LeadsBack(const fw::FolderItemRef& folder, const FolderIdentity& id);
+    // After the walk, finished or stopped: gives back what it kept open.
+    void ReleaseWalk();
 
     // The folders the walk is inside, by identity, taken once when entered (an item made from a path
     // would otherwise be asked again at every look).
     std::unordered_map<FolderIdentity, fw::FolderItemRef, FolderIdentityHash> mOpenFolders;
-    // Every folder walked in this run: where it was (its entry name below the folder it was walked from,
-    // or its whole path for the start folder and a link's target), found by identity.
-    struct WalkedFolder {
-        int32_t parent;
-        std::string name;
-    };
-    std::vector<WalkedFolder> mWalked;
     std::string mScratch; // reused while an item is recorded, so that a path costs no string of its own
-    std::unordered_map<FolderIdentity, int32_t, FolderIdentityHash> mWalkedIndex;
-    int32_t mWalking = -1; // the folder being walked now, in mWalked
     bool mStoppedByUser = false;
     bool mCatalogClosed = false; // what the last CloseCatalogWriter found: the catalog is in place
     bool mCatalogOpen = false;   // the catalog is written but its stream not yet closed (status log to add)

@@ -1,9 +1,8 @@
 // A run catalogs everything that exists, at every edge of the file system: folders nested past the system's
 // path limit (names of 250 characters) and thousands of levels deep, with package scanning off (the package
-// test at every folder) and on; links followed through a graph that reaches the same folders many times; a
-// link to a folder on another file system whose inode number matches a folder the walk is inside; the root
-// folder's catalog and status-log names; a start location that is no folder; a start folder that a
-// settings file names through a link; and the elapsed-time figure.
+// test at every folder) and on; a link to a folder on another file system whose inode number matches a
+// folder the walk is inside; the root folder's catalog and status-log names; a start location that is no
+// folder; a start folder that a settings file names through a link; and the elapsed-time figure.
 //
 // Built twice: as is, and (QUARLIN_DESCRIPTOR_LIMIT) under a low open-file limit that every descriptor
 // budget of the walk and of the package test overflows.
@@ -211,41 +210,6 @@ private slots:
         for (auto it = folders.rbegin(); it != folders.rend(); ++it) expected += "f\t" + *it + "f\t1\t\n";
         const std::string catalog = ReadWhole(save.Root() + "catalog.txt");
         QVERIFY2(catalog == expected, FirstDifference(catalog, expected).c_str());
-    }
-
-    // 31 folders, each holding two links to the next: followed, every folder is walked once, where the
-    // first link to it stands; the second link to each is recorded and named in one status line.
-    void linkGraphIsWalkedOncePerFolder() {
-        Tree tree;
-        tree.Folder("start/f00");
-        tree.Folder("pool");
-        auto name = [](int i) { return std::string(i < 10 ? "f0" : "f") + std::to_string(i); };
-        for (int i = 1; i <= 30; ++i) tree.Folder("pool/" + name(i));
-        tree.File("pool/f30/end", "e");
-        for (int i = 0; i < 30; ++i) {
-            const std::string from = i == 0 ? "start/f00/" : "pool/" + name(i) + "/";
-            tree.Link(from + "a", tree.Path("pool/" + name(i + 1)));
-            tree.Link(from + "b", "../" + std::string(i == 0 ? "../pool/" : "") + name(i + 1));
-        }
-        Tree save;
-        auto w = NamePathSizeWindow(tree.Path("start"), save.Root());
-        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
-        s.CO_DP_Size = false;
-        s.CO_01_ResolveAliases = true;
-        auto run = RunToEnd(w);
-        QVERIFY(run->Finished());
-
-        std::string expected = "Name\tPath\t\nf00\t" + tree.Path("start/f00/") + "\t\n";
-        for (int i = 1; i <= 30; ++i) expected += name(i) + "\t" + tree.Path("pool/" + name(i) + "/") + "\t\n";
-        expected += "end\t" + tree.Path("pool/f30/end") + "\t\n";
-        std::string lines;
-        for (int i = 30; i >= 1; --i) {
-            const std::string folder = tree.Path("pool/" + name(i) + "/");
-            expected += name(i) + "\t" + folder + "\t\n";
-            lines += CatalogerObj::FolderWalkedLine(folder, folder) + "\n";
-        }
-        QCOMPARE(ReadWhole(save.Path("catalog.txt")), expected);
-        QCOMPARE(WithoutElapsed(StatusLog(w)), CompleteLog(tree.Path("start/"), 62, lines));
     }
 
     // A folder the walk is inside and a link's target on another file system share an inode number: the

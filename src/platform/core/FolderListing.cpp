@@ -3,12 +3,12 @@
 
 #include "platform/core/FolderListing.h"
 
+#include "platform/core/DescriptorBudget.h"
 #include "platform/core/PathAt.h"
 #include "platform/core/ReadAhead.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,20 +43,14 @@ struct DescriptorTable {
     int open = 0;
     int budget = Budget(); // read again now and then, and lowered when the system runs out
     uint64_t adds = 0;
-    uint64_t reopens = 0;
 
     static DescriptorTable& Shared() {
         static DescriptorTable* table = new DescriptorTable; // never destroyed: listings may outlive statics
         return *table;
     }
 
-    // A quarter of the open-file limit as it is now (a test or the user may have lowered it), within bounds.
-    static int Budget() {
-        struct rlimit rl {};
-        long soft = 1024;
-        if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) soft = static_cast<long>(rl.rlim_cur);
-        return static_cast<int>(std::clamp(soft / 4, 16L, 1024L));
-    }
+    // The listings' share of the open-file limit as it is now (a test or the user may have changed it).
+    static int Budget() { return DescriptorBudget::ForListings(); }
 
     void Unlink(const FolderListing* l) {
         if (l->newer_) l->newer_->older_ = l->older_;
@@ -280,9 +274,16 @@ FolderListing::Descriptor FolderListing::Open() const {
     int failure = 0;
     for (auto it = closed.rbegin(); it != closed.rend(); ++it) {
         const FolderListing* l = *it;
-        const int fd = held ? openat(held->fd_, l->name_.data(), kReopenFlags)
-                            : PathAt::Open(AT_FDCWD, l->path_.size() > 1 ? l->path_.substr(0, l->path_.size() - 1) : l->path_,
-                                           kReopenFlags);
+        const auto reopen = [&] {
+            return held ? openat(held->fd_, l->name_.data(), kReopenFlags)
+                        : PathAt::Open(AT_FDCWD, l->path_.size() > 1 ? l->path_.substr(0, l->path_.size() - 1) : l->path_,
+                                       kReopenFlags);
+        };
+        int fd = reopen();
+        if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+            table.Shrink(); // the ones pinned on the way (this chain) stay
+            fd = reopen();
+        }
         uint64_t device = 0, inode = 0;
         if (fd < 0) {
             failure = errno;
@@ -291,7 +292,6 @@ FolderListing::Descriptor FolderListing::Open() const {
             close(fd);
         }
         if (failure != 0) break;
-        ++table.reopens;
         ++l->pins_;
         table.Add(l, fd);
         if (held) --held->pins_;
@@ -321,12 +321,5 @@ int FolderListing::OpenDescriptorCount() {
     return table.open;
 }
 
-int FolderListing::DescriptorBudget() { return DescriptorTable::Budget(); }
-
-uint64_t FolderListing::ReopenCount() {
-    DescriptorTable& table = DescriptorTable::Shared();
-    std::lock_guard<std::mutex> guard(table.lock);
-    return table.reopens;
-}
 
 } // namespace fw

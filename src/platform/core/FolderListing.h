@@ -5,7 +5,7 @@
 // its children; a listing keeps the listings above it alive, so a deep item's path is never stored whole
 // but put together from the names when asked.
 //
-// Open descriptors are a process-wide budget (a quarter of the open-file limit). Past it, the listing
+// Open descriptors are a process-wide budget (fw::DescriptorBudget). Past it, the listing
 // used least recently gives its descriptor up; a listing that needs one again reopens it relative to
 // the nearest listing above it that still has one (never by its whole path, which may be longer than
 // the system takes), and only when the folder found there is still the one that was read. When a
@@ -69,9 +69,6 @@ public:
     };
     Descriptor Open() const;
 
-    // How many descriptors listings hold at most: a quarter of the open-file limit, within bounds.
-    static int DescriptorBudget();
-
     FolderListing() = default; // public for std::make_shared only
     ~FolderListing();
     FolderListing(const FolderListing&) = delete;
@@ -87,7 +84,6 @@ private:
     friend class ReadAhead;
     friend class WalkTesting;
     static int OpenDescriptorCount();
-    static uint64_t ReopenCount();
     // Opens the folder `name` of `up` for reading (making room when the process is out of descriptors);
     // -1 with errno set when it cannot.
     static int OpenFolderIn(const FolderListing& up, std::string_view name);

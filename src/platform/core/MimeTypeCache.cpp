@@ -40,6 +40,7 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -397,7 +398,11 @@ public:
 private:
     IndexBuilder() {
         (void)MimeTypeCache::Lookup(""); // brings Qt's database state into being first
-        worker_ = std::thread([this] { ready_.store(new PatternIndex(), std::memory_order_release); });
+        try {
+            worker_ = std::thread([this] { ready_.store(new PatternIndex(), std::memory_order_release); });
+        } catch (const std::system_error&) {
+            ready_.store(new PatternIndex(), std::memory_order_release); // no thread to be had: made here
+        }
     }
     std::mutex mutex_;
     std::thread worker_;

@@ -125,6 +125,20 @@ void* lookup(std::string_view functionName, std::string_view libraryName, std::s
 
 } // namespace
 
+void System::ReleaseStandInDescriptors() {
+    void* release = nullptr;
+    {
+        Libraries& libs = libraries();
+        std::lock_guard<std::mutex> guard(libs.lock);
+        const std::string file = resolveLocked(libs, CarbonLibrary);
+        const auto opened = libs.opened.find(file);
+        // Not loaded: nothing is held, and loading it only to ask would cost more than it saves.
+        if (opened == libs.opened.end() || !opened->second) return;
+        release = dlsym(opened->second, "QuarlinStandInReleaseDescriptors");
+    }
+    if (release) reinterpret_cast<void (*)()>(release)();
+}
+
 std::string System::EnvironmentVariable(const std::string& name) {
     const char* value = std::getenv(name.c_str());
     return value ? std::string(value) : std::string();

@@ -52,6 +52,10 @@ public:
     static void MapLibrary(const std::string& libraryName, const std::string& path);
     static std::string ResolvedLibraryPath(const std::string& libraryName);
 
+    // Has the stand-in library, where it is loaded, close the folders it keeps open between calls: for the
+    // end of a walk, so that a process at rest holds no more descriptors than before it.
+    static void ReleaseStandInDescriptors();
+
     // The library names of the Mac system functions, as the program names them.
     static constexpr const char* CarbonLibrary = "/System/Library/Frameworks/Carbon.framework/Carbon";
     static constexpr const char* StandInLibraryFileName = "libquarlin_macapi.so";

@@ -1,5 +1,6 @@
 #include "platform/core/WalkTesting.h"
 
+#include "platform/core/DescriptorBudget.h"
 #include "platform/core/FinderInfo.h"
 #include "platform/core/FolderListing.h"
 #include "platform/core/ItemStat.h"
@@ -17,8 +18,7 @@ void WalkTesting::ReportInodeAs(uint64_t device, uint64_t inode, uint64_t report
 }
 
 int WalkTesting::OpenDescriptors() { return FolderListing::OpenDescriptorCount(); }
-int WalkTesting::DescriptorBudget() { return FolderListing::DescriptorBudget(); }
-uint64_t WalkTesting::Reopens() { return FolderListing::ReopenCount(); }
+int WalkTesting::DescriptorBudget() { return fw::DescriptorBudget::ForListings(); }
 
 void WalkTesting::SetReadAhead(std::optional<bool> on) { ReadAhead::SetEnabled(on); }
 int WalkTesting::ReadAheadThreads() { return ReadAhead::ThreadCount(); }

@@ -20,10 +20,9 @@ public:
     // two folders of different file systems with the same number, for tests of what tells folders apart.
     static void ReportInodeAs(uint64_t device, uint64_t inode, uint64_t reported);
 
-    // Descriptors the folder listings hold now, their budget, and how often one was opened again.
+    // Descriptors the folder listings hold now, and their budget.
     static int OpenDescriptors();
     static int DescriptorBudget();
-    static uint64_t Reopens();
 
     // Reading ahead: on or off whatever the environment says (none: as it says), the worker threads alive
     // now, and the entries whose statx a worker read, this process.

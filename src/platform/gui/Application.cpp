@@ -1,4 +1,6 @@
 #include "platform/gui/Application.h"
+
+#include "platform/core/DescriptorBudget.h"
 #include "platform/gui/Thread.h"
 
 #include <QApplication>
@@ -162,6 +164,9 @@ struct Application::Private {
 
 Application::Application(int& argc, char** argv) : d_(std::make_unique<Private>()) {
     g_app = this;
+    // A walk keeps folders open for speed, and the toolkit needs descriptors of its own: the whole of
+    // what the system allows, before the toolkit takes any.
+    DescriptorBudget::RaiseSoftLimit();
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         qapp_ = existing;
         d_->filter = new KeyFilter(existing);

@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <limits.h>
-#include <sys/resource.h>
 #include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -11,6 +10,7 @@
 #include <cerrno>
 #include <vector>
 
+#include "platform/core/DescriptorBudget.h"
 #include "platform/core/PathAt.h"
 
 namespace macapi {
@@ -77,16 +77,25 @@ Catalog::Catalog() {
     budget_ = DescriptorBudget();
 }
 
-int Catalog::DescriptorBudget() {
-    struct rlimit rl {};
-    long soft = 1024;
-    if (getrlimit(RLIMIT_NOFILE, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) soft = static_cast<long>(rl.rlim_cur);
-    return static_cast<int>(std::clamp(soft / 8, 8L, 4096L));
-}
+int Catalog::DescriptorBudget() { return fw::DescriptorBudget::ForPackageTest(); }
 
 int Catalog::OpenDescriptors() {
     std::lock_guard<std::mutex> guard(lock_);
     return static_cast<int>(descriptors_.size());
+}
+
+void Catalog::ReleaseDescriptors() {
+    std::lock_guard<std::mutex> guard(lock_);
+    for (auto it = descriptors_.begin(); it != descriptors_.end();) {
+        if (it->second.pins > 0) {
+            ++it;
+            continue;
+        }
+        close(it->second.fd);
+        used_.erase(it->second.use);
+        it = descriptors_.erase(it);
+    }
+    budget_ = DescriptorBudget(); // a limit lowered by a shortage counts again
 }
 
 // ---- Names ----
@@ -204,6 +213,12 @@ void Catalog::forgetDescriptorLocked(uint32_t node) {
     descriptors_.erase(d);
 }
 
+void Catalog::giveBackLocked() {
+    // The process ran out of descriptors: hold at most half of what is held now.
+    budget_ = std::max(1, static_cast<int>(descriptors_.size()) / 2);
+    trimLocked();
+}
+
 void Catalog::trimLocked() {
     auto it = used_.end();
     while (descriptors_.size() > static_cast<size_t>(budget_) && it != used_.begin()) {
@@ -254,6 +269,10 @@ OSErr Catalog::folderLocked(uint32_t node, Descriptor*& out) {
         ItemStat folderStat{}, placeStat{};
         if (m == 1) {
             made.fd = open("/", kFolderFlags);
+            if (made.fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+                giveBackLocked();
+                made.fd = open("/", kFolderFlags);
+            }
             if (made.fd < 0 || !statAt(made.fd, "", AT_EMPTY_PATH, folderStat)) {
                 const OSErr err = resultOfErrno(errno);
                 if (made.fd >= 0) close(made.fd);
@@ -265,9 +284,7 @@ OSErr Catalog::folderLocked(uint32_t node, Descriptor*& out) {
             const int parentFd = descriptors_[held].fd;
             made.fd = openat(parentFd, n.name.c_str(), kFolderFlags | O_NOFOLLOW);
             if (made.fd < 0 && (errno == EMFILE || errno == ENFILE)) {
-                // The process ran out of descriptors: hold at most half of what is held now.
-                budget_ = std::max(1, static_cast<int>(descriptors_.size()) / 2);
-                trimLocked();
+                giveBackLocked();
                 made.fd = openat(parentFd, n.name.c_str(), kFolderFlags | O_NOFOLLOW);
             }
             bool ok = made.fd >= 0 && statAt(made.fd, "", AT_EMPTY_PATH, folderStat);

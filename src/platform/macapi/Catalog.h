@@ -5,10 +5,10 @@
 // all stable for the life of the process, and it makes and checks file references.
 //
 // A reference knows its entry by its place and identity, never by a path: a check is one statx relative
-// to the descriptor of the folder holding the entry. Folder descriptors are kept within a budget (an
-// eighth of the open-file limit), the least recently used given up first; one that is needed again is
-// reopened relative to the nearest open folder above it, and only used while the folder there is still
-// the one the place last showed. The package test builds a chain of references from the root folder down
+// to the descriptor of the folder holding the entry. Folder descriptors are kept within a budget (the
+// package test's share of the open-file limit, fw::DescriptorBudget), the least recently used given up
+// first, and all of them when the walk ends; one that is needed again is reopened relative to the nearest
+// open folder above it, and only used while the folder there is still the one the place last showed. The package test builds a chain of references from the root folder down
 // for every folder it tests, each chain mostly the one before it: when a chain starts, the one before is
 // looked up again in one call, and the levels it confirms are answered without another. So each call
 // costs at most one system call whatever the depth (a reference chain one more, per 4 KB of its path),
@@ -97,6 +97,8 @@ public:
     // For tests: the folder descriptors held now, and how many the catalog may hold.
     int OpenDescriptors();
     static int DescriptorBudget();
+    // Closes every folder descriptor that no call is using; they are opened again when needed.
+    void ReleaseDescriptors();
 
 private:
     Catalog();
@@ -159,6 +161,7 @@ private:
     OSErr folderLocked(uint32_t node, Descriptor*& out);
     static void release(Descriptor* d) { --d->pins; }
     void trimLocked();
+    void giveBackLocked(); // out of descriptors: halves the budget and trims
     void forgetDescriptorLocked(uint32_t node);
     OSErr makeRefLocked(uint32_t node, const ItemStat& st, uint32_t parentDirID, int16_t inheritedVRefNum,
                         RefData& out);

@@ -279,3 +279,12 @@ QMAC_EXPORT OSStatus FSPathMakeRefWithOptions(const uint8_t* path, uint32_t opti
 QMAC_EXPORT OSStatus FSPathMakeRef(const uint8_t* path, void* ref, uint8_t* isDirectory) {
     return FSPathMakeRefWithOptions(path, 0, ref, isDirectory);
 }
+
+// Not a Mac call: the layer below the program calls it when a walk has ended, so that a process at rest
+// keeps no folder of the package test open.
+QMAC_EXPORT void QuarlinStandInReleaseDescriptors() {
+    (void)guarded([&]() -> OSErr {
+        Catalog::Shared().ReleaseDescriptors();
+        return noErr;
+    });
+}

@@ -1,0 +1,23 @@
+#pragma once
+// fw::DescriptorBudget: how many descriptors the walk's caches may keep open, shared out from the process's
+// open-file limit as it is now. The caches are the folder listings (with the folders read ahead below the
+// walk) and the stand-in library's folders for the package test; together they stay well below the limit,
+// so that the toolkit (a thread of its own costs it a descriptor or two), the catalog and the status log
+// always find one. Used by the executable and by the stand-in library, which shares nothing else with it.
+
+namespace fw {
+
+class DescriptorBudget {
+public:
+    // Raises the soft open-file limit to the hard limit, as programs that keep many folders open do;
+    // called once at start-up. False when the limit could not be read or changed.
+    static bool RaiseSoftLimit();
+    // Descriptors that folder listings may hold (read-ahead included): half of the room left.
+    static int ForListings();
+    // Descriptors that the package test's stand-in may hold: a quarter of the room left.
+    static int ForPackageTest();
+    // The room: the soft limit less what is kept for everything else (a quarter of a small limit).
+    static long Room();
+};
+
+} // namespace fw
