@@ -26,6 +26,8 @@
 
 #include "platform/core/MimeTypeCache.h"
 
+#include "platform/core/ThreadStart.h"
+
 #include <QFile>
 #include <QMimeDatabase>
 #include <QMimeType>
@@ -40,7 +42,6 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -383,6 +384,7 @@ public:
     const PatternIndex& Wait() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (worker_.joinable()) worker_.join();
+        if (!ready_.load(std::memory_order_acquire)) ready_.store(new PatternIndex(), std::memory_order_release);
         return *ready_.load(std::memory_order_acquire);
     }
     ~IndexBuilder() {
@@ -398,11 +400,14 @@ public:
 private:
     IndexBuilder() {
         (void)MimeTypeCache::Lookup(""); // brings Qt's database state into being first
-        try {
-            worker_ = std::thread([this] { ready_.store(new PatternIndex(), std::memory_order_release); });
-        } catch (const std::system_error&) {
-            ready_.store(new PatternIndex(), std::memory_order_release); // no thread to be had: made here
-        }
+        // Without a thread, or without the memory for the index, names are looked up uncached; Wait makes
+        // the index itself.
+        worker_ = ThreadStart::Try([this] {
+            try {
+                ready_.store(new PatternIndex(), std::memory_order_release);
+            } catch (const std::bad_alloc&) {
+            }
+        });
     }
     std::mutex mutex_;
     std::thread worker_;

@@ -7,6 +7,7 @@
 #include "platform/core/FinderInfo.h"
 #include "platform/core/FolderListing.h"
 #include "platform/core/ItemStat.h"
+#include "platform/core/ThreadStart.h"
 
 #include <dirent.h>
 #include <sched.h>
@@ -17,6 +18,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <thread>
 
 namespace fw {
@@ -93,12 +95,10 @@ struct ReadAhead::Pool {
         if (idle > 0) {
             wake.notify_one();
         } else if (threads < maxThreads) {
-            try {
-                std::thread([this] { Loop(); }).detach();
-                ++threads;
-            } catch (...) {
-                // No thread: the walk reads everything itself.
-            }
+            std::thread thread = ThreadStart::Try([this] { Loop(); });
+            if (!thread.joinable()) return; // no thread: the walk reads everything itself
+            thread.detach();
+            ++threads;
         }
     }
 
@@ -190,15 +190,25 @@ struct ReadAhead::Pool {
         return false;
     }
 
+    // Pick, where a lack of memory means nothing to do for now (what is left the walk reads itself).
+    bool PickIfRoom(Task& task) {
+        try {
+            return Pick(task);
+        } catch (const std::bad_alloc&) {
+            task = Task();
+            return false;
+        }
+    }
+
     void Loop() {
         std::unique_lock<std::mutex> lock(mutex);
         for (;;) {
             Task task;
-            while (!Pick(task)) {
+            while (!PickIfRoom(task)) {
                 ++idle;
                 const bool woken = wake.wait_for(lock, kIdleEnd) == std::cv_status::no_timeout;
                 --idle;
-                if (!woken && !Pick(task)) {
+                if (!woken && !PickIfRoom(task)) {
                     --threads;
                     return;
                 }
@@ -206,10 +216,15 @@ struct ReadAhead::Pool {
             }
             if (!work.empty()) Wake(); // more to do: the next thread
             lock.unlock();
-            if (task.entry == kBatches) {
-                ReadBatch(task.listing, *task.batch);
-            } else {
-                ReadFolder(task.listing, task.entry);
+            try {
+                if (task.entry == kBatches) {
+                    ReadBatch(task.listing, *task.batch);
+                } else {
+                    ReadFolder(task.listing, task.entry);
+                }
+            } catch (const std::bad_alloc&) {
+                // No memory for what it read: the walk reads that itself (a folder left "being read" is).
+                if (task.entry != kBatches) folders.fetch_sub(1);
             }
             task.batch.reset();
             task.listing.reset(); // may be the last hold on it: let it go without the lock

@@ -6,6 +6,7 @@
 
 #include "platform/core/EndOfLine.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/ThreadStart.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,7 +19,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <system_error>
 
 namespace fw {
 
@@ -250,14 +250,13 @@ void TextOutputStream::StartClose() {
     if (closed_) return;
     closed_ = true;
     closing_ = true;
-    try {
-        closer_ = std::thread([this] {
-            finishClose();
-            std::lock_guard<std::mutex> lock(closeMutex_);
-            closing_ = false;
-            closeDone_.notify_all();
-        });
-    } catch (const std::system_error&) {
+    closer_ = ThreadStart::Try([this] {
+        finishClose();
+        std::lock_guard<std::mutex> lock(closeMutex_);
+        closing_ = false;
+        closeDone_.notify_all();
+    });
+    if (!closer_.joinable()) {
         finishClose(); // no thread to be had: closed here and now
         closing_ = false;
     }

@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <QTimer>
 
 #include <unistd.h>
@@ -19,6 +21,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <new>
 
 #include "platform/core/SpecialFolder.h"
 #include "platform/gui/Control.h"
@@ -44,6 +48,36 @@ Application* g_app = nullptr;
 std::function<void(int)> g_processEnd;
 int g_unhandledCount = 0;
 bool g_inDefaultHandling = false;
+
+// Memory set aside at start-up and given back when an exception goes unhandled: after an allocation
+// failure, the error report and the message still find room, and the process ends as it should.
+constexpr size_t kReserveBytes = 16 << 20;
+std::unique_ptr<char[]> g_reserve;
+
+// The toolkit hands parts of large drawings to its global thread pool and waits for them. A pool thread
+// that cannot be started later (no memory left for its stack) would leave that wait, and the window, hung
+// for ever: the pool's threads are started now, while there is room, and kept for the process's life.
+void StartToolkitPoolThreads() {
+    QThreadPool* pool = QThreadPool::globalInstance();
+    pool->setExpiryTimeout(-1);
+    const int count = pool->maxThreadCount();
+    // Each task holds its thread until all have started, so that each gets a thread of its own.
+    auto started = std::make_shared<QSemaphore>(0);
+    auto go = std::make_shared<QSemaphore>(0);
+    for (int i = 0; i < count; ++i) pool->start([started, go] {
+            started->release();
+            go->acquire();
+        });
+    started->tryAcquire(count, 2000); // a thread that could not start leaves its task unrun, and nothing waits
+    go->release(count);
+}
+
+// Whether a window can be seen and answered: not under the offscreen or minimal platforms, where a
+// modal message would wait for ever (the message then goes to the standard error only).
+bool MessagesCanBeAnswered() {
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
 
 // Routes a key press before Qt delivers it: menu shortcuts (after the enabling pass), then the focused
 // control's KeyDown. True when the key was used up here.
@@ -167,6 +201,7 @@ Application::Application(int& argc, char** argv) : d_(std::make_unique<Private>(
     // A walk keeps folders open for speed, and the toolkit needs descriptors of its own: the whole of
     // what the system allows, before the toolkit takes any.
     DescriptorBudget::RaiseSoftLimit();
+    if (!g_reserve) g_reserve.reset(new (std::nothrow) char[kReserveBytes]);
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         qapp_ = existing;
         d_->filter = new KeyFilter(existing);
@@ -175,6 +210,7 @@ Application::Application(int& argc, char** argv) : d_(std::make_unique<Private>(
         qapp_ = new FwQApplication(argc, argv);
         ownsQApp_ = true;
     }
+    StartToolkitPoolThreads();
     QApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(QStringLiteral(FW_APP_NAME));
     QGuiApplication::setDesktopFileName(QStringLiteral(FW_APP_ID));
@@ -402,6 +438,7 @@ int Application::UnhandledCount() { return g_unhandledCount; }
 
 void Application::ReportUnhandled(std::exception_ptr error) {
     if (!error) return;
+    g_reserve.reset(); // the process is about to end: room for the report and the message
     ++g_unhandledCount;
     std::string className = "RuntimeException";
     bool handled = false;
@@ -445,7 +482,7 @@ void Application::ReportUnhandled(std::exception_ptr error) {
     if (DialogTestHook::Installed() || !QApplication::instance() || !qobject_cast<QApplication*>(QCoreApplication::instance())) {
         // Recorded by the hook (no window in tests).
         if (DialogTestHook::Installed()) MsgBox(text);
-    } else {
+    } else if (MessagesCanBeAnswered()) {
         QMessageBox box(QMessageBox::Critical, QStringLiteral(FW_APP_NAME), gui::Q(text), QMessageBox::Ok);
         box.exec();
     }
