@@ -133,7 +133,7 @@ private slots:
         for (int i = 0; i < kLast; ++i) {
             const std::string from = i == 0 ? "start/f0/" : "pool/f" + std::to_string(i) + "/";
             const std::string next = "f" + std::to_string(i + 1);
-            tree.Link(from + "a", tree.Path("pool/" + next)); // absolute
+            tree.Link(from + "a", tree.Path("pool/" + next));               // absolute
             tree.Link(from + "b", (i == 0 ? "../../pool/" : "../") + next); // relative
         }
         Tree save;

@@ -321,5 +321,4 @@ int FolderListing::OpenDescriptorCount() {
     return table.open;
 }
 
-
 } // namespace fw

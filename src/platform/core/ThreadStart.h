@@ -4,6 +4,7 @@
 // error: the caller gets an empty thread and does the work itself. Tests can refuse every start to see that.
 
 #include <atomic>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -19,6 +20,8 @@ public:
         try {
             return std::thread(std::forward<F>(f));
         } catch (const std::system_error&) {
+            return std::thread();
+        } catch (const std::bad_alloc&) { // not even room for the error's text
             return std::thread();
         }
     }

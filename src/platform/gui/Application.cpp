@@ -1,6 +1,7 @@
 #include "platform/gui/Application.h"
 
 #include "platform/core/DescriptorBudget.h"
+#include "platform/core/MemoryReserve.h"
 #include "platform/gui/Thread.h"
 
 #include <QApplication>
@@ -21,8 +22,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <new>
 
 #include "platform/core/SpecialFolder.h"
 #include "platform/gui/Control.h"
@@ -49,10 +48,7 @@ std::function<void(int)> g_processEnd;
 int g_unhandledCount = 0;
 bool g_inDefaultHandling = false;
 
-// Memory set aside at start-up and given back when an exception goes unhandled: after an allocation
-// failure, the error report and the message still find room, and the process ends as it should.
-constexpr size_t kReserveBytes = 16 << 20;
-std::unique_ptr<char[]> g_reserve;
+constexpr uint kToolkitPoolStackBytes = 1 << 20;
 
 // The toolkit hands parts of large drawings to its global thread pool and waits for them. A pool thread
 // that cannot be started later (no memory left for its stack) would leave that wait, and the window, hung
@@ -60,14 +56,15 @@ std::unique_ptr<char[]> g_reserve;
 void StartToolkitPoolThreads() {
     QThreadPool* pool = QThreadPool::globalInstance();
     pool->setExpiryTimeout(-1);
+    pool->setStackSize(kToolkitPoolStackBytes); // its tasks are short loops over pixels
     const int count = pool->maxThreadCount();
     // Each task holds its thread until all have started, so that each gets a thread of its own.
     auto started = std::make_shared<QSemaphore>(0);
     auto go = std::make_shared<QSemaphore>(0);
     for (int i = 0; i < count; ++i) pool->start([started, go] {
-            started->release();
-            go->acquire();
-        });
+        started->release();
+        go->acquire();
+    });
     started->tryAcquire(count, 2000); // a thread that could not start leaves its task unrun, and nothing waits
     go->release(count);
 }
@@ -201,7 +198,7 @@ Application::Application(int& argc, char** argv) : d_(std::make_unique<Private>(
     // A walk keeps folders open for speed, and the toolkit needs descriptors of its own: the whole of
     // what the system allows, before the toolkit takes any.
     DescriptorBudget::RaiseSoftLimit();
-    if (!g_reserve) g_reserve.reset(new (std::nothrow) char[kReserveBytes]);
+    MemoryReserve::Keep();
     if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         qapp_ = existing;
         d_->filter = new KeyFilter(existing);
@@ -438,7 +435,7 @@ int Application::UnhandledCount() { return g_unhandledCount; }
 
 void Application::ReportUnhandled(std::exception_ptr error) {
     if (!error) return;
-    g_reserve.reset(); // the process is about to end: room for the report and the message
+    MemoryReserve::Release(); // the process is about to end: room for the report and the message
     ++g_unhandledCount;
     std::string className = "RuntimeException";
     bool handled = false;

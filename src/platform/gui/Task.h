@@ -22,6 +22,8 @@
 #include <optional>
 #include <utility>
 
+#include "platform/core/MemoryReserve.h"
+
 namespace fw {
 
 class Thread;
@@ -100,22 +102,36 @@ private:
     Handle h_;
 };
 
+// After giving way, a thread looks whether memory is running out (fw::MemoryReserve): a run short of it
+// ends there with std::bad_alloc rather than leave the toolkit without room to draw.
 struct YieldAwaiter {
     bool await_ready() const noexcept {
         if (!detail::currentThread) return true;
         if (--detail::yieldCountdown > 0) return true;
         return !detail::YieldCheck();
     }
-    void await_suspend(std::coroutine_handle<> h) { detail::SuspendCurrent(h); }
-    void await_resume() const noexcept {}
+    void await_suspend(std::coroutine_handle<> h) {
+        gaveWay = true;
+        detail::SuspendCurrent(h);
+    }
+    void await_resume() const {
+        if (gaveWay) MemoryReserve::CheckHeadroom();
+    }
+    bool gaveWay = false;
 };
 
 inline YieldAwaiter Yield() noexcept { return {}; }
 
 struct YieldNowAwaiter {
     bool await_ready() const noexcept { return !detail::currentThread; }
-    void await_suspend(std::coroutine_handle<> h) { detail::SuspendCurrent(h); }
-    void await_resume() const noexcept {}
+    void await_suspend(std::coroutine_handle<> h) {
+        gaveWay = true;
+        detail::SuspendCurrent(h);
+    }
+    void await_resume() const {
+        if (gaveWay) MemoryReserve::CheckHeadroom();
+    }
+    bool gaveWay = false;
 };
 
 inline YieldNowAwaiter YieldNow() noexcept { return {}; }
