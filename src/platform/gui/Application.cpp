@@ -17,11 +17,16 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
 
 #include "platform/core/SpecialFolder.h"
 #include "platform/gui/Control.h"
@@ -173,6 +178,42 @@ std::string AbsoluteArgument(const char* arg) {
     return cwd + a;
 }
 
+// Qt's own pool threads (painting shares out its fills and image work to them) are detached: deleting the
+// QApplication ends their pool and waits for each one to finish its run, not for the thread itself to be
+// gone. A thread still on its way out when the process exits misses its per-thread clean-up (QtCore's exit
+// code retires the key that runs it first) and its thread record stays allocated, a leak that the test
+// build's leak check reports. So the application that made the QApplication waits here until they have
+// left; the bound only keeps a stuck thread from holding up the end of the program.
+constexpr char kQtPoolThreadName[] = "Thread (pooled)"; // the name Qt gives each thread of a pool
+constexpr auto kQtPoolThreadsLeaveBound = std::chrono::seconds(10);
+
+bool QtPoolThreadRemains() {
+    DIR* tasks = ::opendir("/proc/self/task");
+    if (!tasks) return false; // nothing to go by
+    bool remains = false;
+    while (const dirent* task = ::readdir(tasks)) {
+        if (task->d_name[0] == '.') continue;
+        const std::string path = std::string("/proc/self/task/") + task->d_name + "/comm";
+        char name[32] = {};
+        if (FILE* f = std::fopen(path.c_str(), "re")) { // gone by now: not there to wait for
+            if (std::fgets(name, sizeof name, f)) name[std::strcspn(name, "\n")] = '\0';
+            std::fclose(f);
+        }
+        if (std::strcmp(name, kQtPoolThreadName) == 0) {
+            remains = true;
+            break;
+        }
+    }
+    ::closedir(tasks);
+    return remains;
+}
+
+void WaitForQtPoolThreadsToLeave() {
+    const auto bound = std::chrono::steady_clock::now() + kQtPoolThreadsLeaveBound;
+    while (QtPoolThreadRemains() && std::chrono::steady_clock::now() < bound)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 // The menu-only window that stands in for the window-less menu bar; closing it quits.
 class MenuHostWindow : public QMainWindow {
 protected:
@@ -233,7 +274,10 @@ Application::~Application() {
     if (d_->filter && qapp_) qapp_->removeEventFilter(d_->filter);
     menuBar_.reset();
     if (g_app == this) g_app = nullptr;
-    if (ownsQApp_) delete qapp_;
+    if (ownsQApp_) {
+        delete qapp_;
+        WaitForQtPoolThreadsToLeave();
+    }
 }
 
 Application* Application::Current() { return g_app; }

@@ -32,6 +32,7 @@ class Application {
 public:
     // Makes the QApplication (or uses the one that already exists).
     Application(int& argc, char** argv);
+    // Deletes the QApplication it made, and returns once Qt's pool threads have left the process.
     virtual ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
