@@ -11,13 +11,11 @@ namespace {
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The first child of `node`, in document order, whose name equals `name`.
+// The first child of `node`, in document order, whose name equals `name`. The children are walked once,
+// sibling to sibling, so a look-up costs at most one step per child however many there are.
 fw::XmlNodeRef FirstChildNamed(const fw::XmlNode& node, const std::string& name) {
-    const int32_t count = node.ChildCount();
-    for (int32_t i = 0; i < count; ++i) {
-        fw::XmlNodeRef child = node.Child(i);
-        if (child && TextEquals(child->Name(), name)) return child;
-    }
+    for (fw::XmlNodeRef child = node.FirstChild(); child; child = child->NextSibling())
+        if (TextEquals(child->Name(), name)) return child;
     return fw::XmlNodeRef();
 }
 
@@ -100,16 +98,13 @@ fw::FolderItemRef GetFolderItemFromNode(const fw::XmlNodeRef& node) {
 std::vector<fw::XmlNodeRef> GetChildNodes(const fw::XmlNodeRef& node) {
     std::vector<fw::XmlNodeRef> children;
     if (!node) return children;
-    const int32_t count = node->ChildCount();
-    children.reserve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) children.push_back(node->Child(i));
+    for (fw::XmlNodeRef child = node->FirstChild(); child; child = child->NextSibling()) children.push_back(child);
     return children;
 }
 
 void ClearNode(const fw::XmlNodeRef& node) {
     if (!node) return;
-    const int32_t count = node->ChildCount();
-    for (int32_t i = count - 1; i >= 0; --i) node->RemoveChild(node->Child(i));
+    while (fw::XmlNodeRef last = node->LastChild()) node->RemoveChild(last);
 }
 
 bool GetBooleanFromNode(const fw::XmlNodeRef& node) {

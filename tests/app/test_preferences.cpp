@@ -257,6 +257,49 @@ private slots:
         if (recentCount >= 2) QCOMPARE(PreferencesMgr::GetRecentItems()[1]->AbsolutePath(), r2_->AbsolutePath());
     }
 
+    // A preferences file with a very deep or very wide part is read (a file that cannot be read would
+    // stop every start of the program); each look-up steps over the children once.
+    void deepOrWideFilesAreRead_data() {
+        QTest::addColumn<QByteArray>("before"); // before the switches
+        QTest::addColumn<QByteArray>("after");  // after the recent items
+        QTest::addColumn<QByteArray>("inList"); // after the entries, inside recent_items
+        QTest::addColumn<int>("entries");       // how many times the entries are repeated
+        const QByteArray deep = QByteArray::fromStdString(Nested(100000));
+        const QByteArray wide = QByteArray::fromStdString(Many(20000));
+        QTest::newRow("100,000 levels after the known entries") << QByteArray() << deep << QByteArray() << 1;
+        QTest::newRow("100,000 levels before the known entries") << deep << QByteArray() << QByteArray() << 1;
+        QTest::newRow("100,000 levels ending the recent items") << QByteArray() << QByteArray() << deep << 1;
+        QTest::newRow("20,000 elements before the switches") << wide << QByteArray() << QByteArray() << 1;
+        QTest::newRow("20,000 recent items") << QByteArray() << QByteArray() << QByteArray() << 10000;
+    }
+    void deepOrWideFilesAreRead() {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QFETCH(QByteArray, inList);
+        QFETCH(int, entries);
+        std::string items;
+        for (int i = 0; i < entries; ++i)
+            items += "<recent_item>" + Record(r1_) + "</recent_item><recent_item>" + Record(r2_) + "</recent_item>";
+        WriteText(PreferencesPath(), "<preferences>" + before.toStdString() +
+                                         "<quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"
+                                         "<on_drag_and_drop_only>False</on_drag_and_drop_only>"
+                                         "<open_most_recent>True</open_most_recent><recent_items>" +
+                                         items + inList.toStdString() + "</recent_items>" + after.toStdString() +
+                                         "</preferences>");
+        PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly = true;
+        const uint64_t stepsBefore = fw::XmlNode::SiblingSteps();
+        PreferencesMgr::ReadGlobalPreferences();
+        const uint64_t steps = fw::XmlNode::SiblingSteps() - stepsBefore;
+        QVERIFY2(steps <= 20 * (20000 + 100), std::to_string(steps).c_str());
+        QCOMPARE(PreferencesMgr::QuitWhenCatalogerFinished, true);
+        QCOMPARE(PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly, false);
+        QCOMPARE(PreferencesMgr::OpenMostRecentOnStartup, true);
+        const std::vector<fw::FolderItemRef>& recent = PreferencesMgr::GetRecentItems();
+        QCOMPARE(int(recent.size()), 2 * entries);
+        QCOMPARE(recent.front()->AbsolutePath(), r1_->AbsolutePath());
+        QCOMPARE(recent.back()->AbsolutePath(), r2_->AbsolutePath());
+    }
+
     void unresolvableEntryIsDroppedAtTheNextSave() {
         WriteText(PreferencesPath(),
                   Replace("<preferences><quit_when_cataloger_is_finished>False</quit_when_cataloger_is_finished>"

@@ -150,6 +150,10 @@ private slots:
         // A catalog named after a start folder whose name is not valid UTF-8.
         QTest::newRow("not valid UTF-8") << QByteArray("caf\xE9_Catalog_2009_3_7.txt");
         QTest::newRow("control character") << QByteArray("\x01");
+        QTest::newRow("NUL") << QByteArray("\0", 1);
+        QTest::newRow("NUL inside") << QByteArray("a\0b", 3);
+        QTest::newRow("control characters") << QByteArray("\x01\x1B\x1F\x7F");
+        QTest::newRow("NUL, CR, TAB, bad UTF-8") << QByteArray("\0\r\t\xFF\xC3", 5);
     }
     void textValuesComeBackExactly() {
         QFETCH(QByteArray, text);
@@ -170,6 +174,70 @@ private slots:
         }
         QCOMPARE(QByteArray::fromStdString(other->CatalogerSettingsMgr()->FO_01_Delimiter), text);
         QCOMPARE(QByteArray::fromStdString(other->CatalogerSettingsMgr()->FO_SaveLocationName), text);
+    }
+
+    // A Base64 value written by hand (or by this program) is read as its bytes, NUL included, and saved
+    // again in the same form.
+    void base64ValueIsDecoded() {
+        WriteText(Path("nul.xml"), "<Cataloger><FileOptions><Delimiter encoding=\"base64\">AA==</Delimiter>"
+                                   "</FileOptions></Cataloger>");
+        auto w = Window();
+        auto mgr = w->CatalogerSettingsFileMgr();
+        mgr->CatalogerSettingsFileData = CatalogerSettingsFileMgrObj::LoadSettingsDocument(Item(Path("nul.xml")));
+        QVERIFY(!mgr->CatalogerSettingsFileData.IsNil());
+        {
+            App::OpeningScope opening;
+            mgr->ReadFile();
+        }
+        QCOMPARE(w->CatalogerSettingsMgr()->FO_01_Delimiter, std::string(1, '\0'));
+        mgr->CatalogerSettingsFile = Item(Path("nul.xml"));
+        QVERIFY(mgr->SaveFile());
+        QVERIFY(ReadText(Path("nul.xml")).find("<Delimiter encoding=\"base64\">AA==</Delimiter>") != std::string::npos);
+    }
+
+    // A settings file with a very deep or very wide part that the reader ignores (or has to step over)
+    // opens, and its values are read; each look-up steps over a section's children once (the counter
+    // tells a walk over n children from one over n*n without timing anything).
+    void deepOrWideFilesAreRead_data() {
+        QTest::addColumn<QByteArray>("windowOptions");
+        QTest::addColumn<QByteArray>("beforeValues"); // in CatalogerOptions and FileOptions
+        QTest::addColumn<QByteArray>("afterValues");
+        QTest::newRow("100,000 levels in WindowOptions") << QByteArray::fromStdString(Nested(100000)) << QByteArray() << QByteArray();
+        QTest::newRow("100,000 levels before the values") << QByteArray() << QByteArray::fromStdString(Nested(100000)) << QByteArray();
+        QTest::newRow("20,000 elements before the values") << QByteArray() << QByteArray::fromStdString(Many(20000)) << QByteArray();
+        QTest::newRow("20,000 elements after the values") << QByteArray() << QByteArray() << QByteArray::fromStdString(Many(20000));
+    }
+    void deepOrWideFilesAreRead() {
+        QFETCH(QByteArray, windowOptions);
+        QFETCH(QByteArray, beforeValues);
+        QFETCH(QByteArray, afterValues);
+        const std::string before = beforeValues.toStdString();
+        const std::string after = afterValues.toStdString();
+        WriteText(Path("big.xml"), "<Cataloger><CatalogerOptions>" + before +
+                                       "<Owner>True</Owner><LevelEnd>9</LevelEnd>" + after +
+                                       "</CatalogerOptions><FileOptions>" + before +
+                                       "<Delimiter>;</Delimiter><Beep>True</Beep>" + after +
+                                       "</FileOptions><WindowOptions>" + windowOptions.toStdString() +
+                                       "</WindowOptions></Cataloger>");
+        auto w = Window();
+        auto mgr = w->CatalogerSettingsFileMgr();
+        const uint64_t stepsBefore = fw::XmlNode::SiblingSteps();
+        mgr->CatalogerSettingsFileData = CatalogerSettingsFileMgrObj::LoadSettingsDocument(Item(Path("big.xml")));
+        QVERIFY(!mgr->CatalogerSettingsFileData.IsNil());
+        {
+            App::OpeningScope opening;
+            mgr->ReadFile();
+        }
+        // About 45 look-ups, each over at most every child of a section once.
+        const uint64_t steps = fw::XmlNode::SiblingSteps() - stepsBefore;
+        QVERIFY2(steps <= 100 * (20000 + 100), std::to_string(steps).c_str());
+        auto s = w->CatalogerSettingsMgr();
+        QCOMPARE(s->CO_DP_Owner, true);
+        QCOMPARE(s->CO_DP_Name, false); // missing in the file
+        QCOMPARE(s->LevelEnd, 9);
+        QCOMPARE(s->FO_01_Delimiter, std::string(";"));
+        QCOMPARE(s->FO_01_Beep, true);
+        QCOMPARE(s->FO_01_ViewCatalog, false);
     }
 
     void roundTripOfNonDefaultSettings() {
@@ -357,6 +425,11 @@ private slots:
         QTest::newRow("plain text") << "plain.xml" << QByteArray("just some words") << false;
         QTest::newRow("a folder") << "folder.xml" << QByteArray("<folder>") << false;
         QTest::newRow("no such file") << "missing.xml" << QByteArray("<none>") << false;
+        QTest::newRow("1,000,000 levels deep")
+            << "deep.xml" << QByteArray::fromStdString("<Cataloger>" + Nested(1000000) + "</Cataloger>") << true;
+        QTest::newRow("1,000,000 levels, one not closed")
+            << "deepcut.xml" << QByteArray::fromStdString("<Cataloger>" + Nested(1000000).substr(3) + "</Cataloger>")
+            << false;
         QTest::newRow("external entity is not loaded")
             << "entity.xml"
             << QByteArray("<!DOCTYPE Cataloger [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><Cataloger><FileOptions>"

@@ -8,6 +8,7 @@
 #include "platform/core/Base64.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/XmlDocument.h"
+#include "platform/core/XmlNode.h"
 
 #include <climits>
 #include <fstream>
@@ -18,6 +19,8 @@ using fw::XmlDocumentRef;
 using fw::XmlNodeRef;
 
 namespace {
+
+constexpr int kManyChildren = 20000;
 
 // A document loaded from text, as the settings and preferences readers get it.
 XmlDocumentRef Load(const std::string& xml) { return fw::New<XmlDocument>(xml); }
@@ -166,6 +169,42 @@ private slots:
         // The node can be filled again after clearing.
         XMLMgr::SetValueToNode(XMLMgr::AddNode(items, "recent_item", doc), std::string("x"), doc);
         QCOMPARE(XMLMgr::GetChildNodes(items).size(), size_t(1));
+    }
+
+    // A look-up by name, a child list and a clearing each step over every child at most once, wherever
+    // the wanted element stands among many others and whether it is there at all.
+    void manyChildrenAreWalkedOnce_data() {
+        QTest::addColumn<int>("wantedAt"); // index among the children; -1: not there
+        QTest::newRow("first") << 0;
+        QTest::newRow("middle") << kManyChildren / 2;
+        QTest::newRow("last") << kManyChildren;
+        QTest::newRow("missing") << -1;
+    }
+    void manyChildrenAreWalkedOnce() {
+        QFETCH(int, wantedAt);
+        std::string xml = "<r>";
+        for (int i = 0; i <= kManyChildren; ++i) xml += i == wantedAt ? "<Wanted>yes</Wanted>" : "<other/>";
+        xml += "</r>";
+        auto doc = Load(xml);
+        XmlNodeRef root = XMLMgr::GetRoot("r", doc);
+        const uint64_t children = kManyChildren + 1;
+
+        uint64_t before = fw::XmlNode::SiblingSteps();
+        XmlNodeRef found = XMLMgr::GetFirstTagByName(root, "wanted");
+        QVERIFY(fw::XmlNode::SiblingSteps() - before <= children + 1);
+        QCOMPARE(XMLMgr::GetTagContent(found), std::string(wantedAt < 0 ? "" : "yes"));
+        QCOMPARE(found.IsNil(), wantedAt < 0);
+
+        before = fw::XmlNode::SiblingSteps();
+        const std::vector<XmlNodeRef> all = XMLMgr::GetChildNodes(root);
+        QVERIFY(fw::XmlNode::SiblingSteps() - before <= children + 1);
+        QCOMPARE(all.size(), size_t(children));
+        if (wantedAt >= 0) QVERIFY(all[size_t(wantedAt)]->IsSameNode(found));
+
+        before = fw::XmlNode::SiblingSteps();
+        XMLMgr::ClearNode(root);
+        QVERIFY(fw::XmlNode::SiblingSteps() - before <= children + 1);
+        QVERIFY(root->FirstChild().IsNil());
     }
 
     void folderItemsThroughTheDocument() {

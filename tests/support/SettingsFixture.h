@@ -185,6 +185,22 @@ inline std::string ReadText(const QString& path) {
     return f.readAll().toStdString();
 }
 
+// `depth` elements, each inside the one before: "<a><a>...</a></a>".
+inline std::string Nested(int depth) {
+    std::string out;
+    out.reserve(size_t(depth) * 7);
+    for (int i = 0; i < depth; ++i) out += "<a>";
+    for (int i = 0; i < depth; ++i) out += "</a>";
+    return out;
+}
+
+// `count` empty elements side by side: "<x/><x/>...".
+inline std::string Many(int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += "<x/>";
+    return out;
+}
+
 // Every occurrence of key in text replaced by value.
 inline std::string Replace(std::string text, const std::string& key, const std::string& value) {
     for (size_t pos = text.find(key); pos != std::string::npos; pos = text.find(key, pos + value.size()))

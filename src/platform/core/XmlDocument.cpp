@@ -90,36 +90,82 @@ std::string AsXmlText(const std::string& s) {
     return out;
 }
 
-bool NeedsRewrite(pugi::xml_node n) {
-    const pugi::xml_node_type t = n.type();
-    if (t == pugi::node_pcdata || t == pugi::node_cdata || t == pugi::node_comment || t == pugi::node_pi)
-        if (!IsXmlText(n.value())) return true;
-    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
-        if (!IsXmlText(a.value())) return true;
-    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling())
-        if (NeedsRewrite(c)) return true;
-    return false;
+// Calls visit(a, b) for `top` and every node below it in document order, b being the node at the same
+// place in `twin`, a tree of the same shape (a copy of top's, or top itself); stops when visit gives
+// false, and then gives false too. A loop, not a recursion, so the depth of the tree does not matter;
+// visit may change values and attributes but not which nodes there are.
+template <typename Visit>
+bool WalkInStep(pugi::xml_node top, pugi::xml_node twin, Visit visit) {
+    pugi::xml_node a = top;
+    pugi::xml_node b = twin;
+    for (;;) {
+        if (!visit(a, b)) return false;
+        if (a.first_child()) {
+            a = a.first_child();
+            b = b.first_child();
+            continue;
+        }
+        while (a != top && !a.next_sibling()) {
+            a = a.parent();
+            b = b.parent();
+        }
+        if (a == top) return true;
+        a = a.next_sibling();
+        b = b.next_sibling();
+    }
 }
 
-void Rewrite(pugi::xml_node n) {
-    const pugi::xml_node_type t = n.type();
-    if ((t == pugi::node_pcdata || t == pugi::node_cdata) && !IsXmlText(n.value())) {
-        pugi::xml_node parent = n.parent();
-        const bool only = parent.type() == pugi::node_element && parent.first_child() == n && !n.next_sibling();
-        if (only) {
-            pugi::xml_attribute mark = parent.attribute(kEncodingMark);
-            if (!mark) mark = parent.append_attribute(kEncodingMark);
-            mark.set_value(kBase64);
-            n.set_value(Base64::Encode(n.value()).c_str());
-        } else {
-            n.set_value(AsXmlText(n.value()).c_str());
+template <typename Visit>
+bool Walk(pugi::xml_node top, Visit visit) {
+    return WalkInStep(top, top, [&visit](pugi::xml_node a, pugi::xml_node) { return visit(a); });
+}
+
+bool IsText(pugi::xml_node n) { return n.type() == pugi::node_pcdata || n.type() == pugi::node_cdata; }
+bool HasValue(pugi::xml_node n) { return IsText(n) || n.type() == pugi::node_comment || n.type() == pugi::node_pi; }
+
+bool IsMarked(pugi::xml_node element) {
+    const pugi::xml_attribute mark = element.attribute(kEncodingMark);
+    return mark && std::strcmp(mark.value(), kBase64) == 0;
+}
+
+// A node that is its element's one child: only there can a text go as Base64 with the element marked.
+bool OnlyChildOfElement(pugi::xml_node n) {
+    const pugi::xml_node parent = n.parent();
+    return parent.type() == pugi::node_element && parent.first_child() == n && !n.next_sibling();
+}
+
+// Whether the node or one below it would not read back as it is when written as it is.
+bool NeedsRewrite(const XmlNode::DocState& st, pugi::xml_node top) {
+    const bool plain = Walk(top, [&st](pugi::xml_node n) {
+        if (IsText(n) && OnlyChildOfElement(n) && IsMarked(n.parent())) return false;
+        if (HasValue(n) && !IsXmlText(st.Text(n))) return false;
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+            if (!IsXmlText(a.value())) return false;
+        return true;
+    });
+    return !plain;
+}
+
+// Makes `copy` (a copy of `original`'s tree, in a document of its own) writable as XML that reads back
+// as `original`: see DocState::Print.
+void Rewrite(const XmlNode::DocState& st, pugi::xml_node original, pugi::xml_node copy) {
+    WalkInStep(original, copy, [&st](pugi::xml_node o, pugi::xml_node n) {
+        if (HasValue(n)) {
+            const std::string text = st.Text(o);
+            if (IsText(n) && OnlyChildOfElement(n) && (!IsXmlText(text) || IsMarked(n.parent()))) {
+                pugi::xml_node parent = n.parent();
+                pugi::xml_attribute mark = parent.attribute(kEncodingMark);
+                if (!mark) mark = parent.append_attribute(kEncodingMark);
+                mark.set_value(kBase64);
+                n.set_value(Base64::Encode(text).c_str());
+            } else if (!IsXmlText(text)) {
+                n.set_value(AsXmlText(text).c_str());
+            }
         }
-    } else if ((t == pugi::node_comment || t == pugi::node_pi) && !IsXmlText(n.value())) {
-        n.set_value(AsXmlText(n.value()).c_str());
-    }
-    for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
-        if (!IsXmlText(a.value())) a.set_value(AsXmlText(a.value()).c_str());
-    for (pugi::xml_node c = n.first_child(); c; c = c.next_sibling()) Rewrite(c);
+        for (pugi::xml_attribute a = n.first_attribute(); a; a = a.next_attribute())
+            if (!IsXmlText(a.value())) a.set_value(AsXmlText(a.value()).c_str());
+        return true;
+    });
 }
 
 std::shared_ptr<XmlNode::DocState> NewState() {
@@ -130,32 +176,46 @@ std::shared_ptr<XmlNode::DocState> NewState() {
 
 } // namespace
 
-void XmlNode::DocState::Print(pugi::xml_node node, pugi::xml_writer& writer) {
-    if (!NeedsRewrite(node)) {
+std::string XmlNode::DocState::Text(pugi::xml_node node) const {
+    if (!textsWithNul.empty()) {
+        const auto it = textsWithNul.find(node.internal_object());
+        if (it != textsWithNul.end()) return it->second;
+    }
+    return node.value();
+}
+
+bool XmlNode::DocState::SetText(pugi::xml_node node, const std::string& bytes) {
+    const size_t nul = bytes.find('\0');
+    if (!node.set_value(bytes.data(), nul == std::string::npos ? bytes.size() : nul)) return false;
+    if (nul != std::string::npos) textsWithNul[node.internal_object()] = bytes;
+    else if (!textsWithNul.empty()) textsWithNul.erase(node.internal_object());
+    return true;
+}
+
+void XmlNode::DocState::Print(pugi::xml_node node, pugi::xml_writer& writer) const {
+    if (!NeedsRewrite(*this, node)) {
         node.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
         return;
     }
     // Rewritten in a copy: the document itself keeps the text exactly as it was given.
     pugi::xml_document copy;
     const pugi::xml_node c = copy.append_copy(node);
-    Rewrite(c);
+    if (!c) throw XmlException("Out of memory");
+    Rewrite(*this, node, c);
     c.print(writer, "", pugi::format_raw, pugi::encoding_utf8);
 }
 
-void XmlNode::DocState::DecodeMarkedTexts(pugi::xml_node node) {
-    for (pugi::xml_node c = node.first_child(); c; c = c.next_sibling()) {
-        if (c.type() != pugi::node_element) continue;
-        pugi::xml_attribute mark = c.attribute(kEncodingMark);
-        pugi::xml_node text = c.first_child();
+void XmlNode::DocState::DecodeMarkedTexts() {
+    Walk(doc, [this](pugi::xml_node c) {
+        if (c.type() != pugi::node_element) return true;
+        const pugi::xml_attribute mark = c.attribute(kEncodingMark);
+        const pugi::xml_node text = c.first_child();
         std::string bytes;
-        if (mark && std::strcmp(mark.value(), kBase64) == 0 && text && !text.next_sibling() &&
-            (text.type() == pugi::node_pcdata || text.type() == pugi::node_cdata) &&
-            Base64::Decode(text.value(), bytes) && bytes.find('\0') == std::string::npos) {
-            text.set_value(bytes.c_str(), bytes.size());
+        if (mark && std::strcmp(mark.value(), kBase64) == 0 && text && !text.next_sibling() && IsText(text) &&
+            Base64::Decode(text.value(), bytes) && SetText(text, bytes))
             c.remove_attribute(mark);
-        }
-        DecodeMarkedTexts(c);
-    }
+        return true;
+    });
 }
 
 XmlDocument::XmlDocument() : XmlNode(NewState(), nullptr) {
@@ -176,7 +236,7 @@ XmlNodeRef XmlDocument::CreateElement(const std::string& name) {
 
 XmlNodeRef XmlDocument::CreateTextNode(const std::string& text) {
     pugi::xml_node n = doc_->holding.append_child(pugi::node_pcdata);
-    if (!n || !n.set_value(text.c_str(), std::strlen(text.c_str()))) throw XmlException("Out of memory");
+    if (!n || !doc_->SetText(n, text)) throw XmlException("Out of memory");
     return DocState::Wrap(doc_, n);
 }
 
@@ -218,7 +278,7 @@ void XmlDocument::LoadXml(const std::string& xml) {
         e.ErrorNumber = static_cast<int32_t>(r.status == pugi::status_ok ? pugi::status_no_document_element : r.status);
         throw e;
     }
-    DocState::DecodeMarkedTexts(doc_->doc);
+    doc_->DecodeMarkedTexts();
     // Whitespace between top-level nodes is not content.
     for (pugi::xml_node c = doc_->doc.first_child(); c;) {
         pugi::xml_node next = c.next_sibling();
@@ -236,7 +296,7 @@ std::string XmlDocument::ToString() const {
     if (!hasDeclaration) w.out = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
     for (pugi::xml_node c = doc_->doc.first_child(); c; c = c.next_sibling()) {
         if (c == doc_->holding) continue;
-        DocState::Print(c, w);
+        doc_->Print(c, w);
     }
     return w.out;
 }

@@ -3,10 +3,11 @@
 // by the platform layer; settings, default settings and preferences documents are made with it.
 //
 // Text comes back exactly as it was put in: a text holding only a TAB survives, and a CR written raw
-// reads back as CR. Any bytes do: a value text that XML cannot carry (not UTF-8, or a control character
-// other than TAB, LF and CR) is written as Base64 in its element, marked encoding="base64", and decoded
-// again on load, so what is written is always well-formed XML. Loading never reads a DTD or an external
-// entity.
+// reads back as CR. Any bytes do: a value text that XML cannot carry (not UTF-8, or a control character,
+// NUL included, other than TAB, LF and CR) is written as Base64 in its element, marked encoding="base64",
+// and decoded again on load, so what is written is always well-formed XML. Loading never reads a DTD or
+// an external entity. A document of any depth that loads can be read, searched, written and freed: no
+// walk over it recurses.
 
 #include <string>
 

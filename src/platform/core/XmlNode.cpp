@@ -6,11 +6,15 @@
 
 #include "platform/core/XmlDocState.h"
 
-#include <cstring>
+#include <atomic>
 
 namespace fw {
 
 namespace {
+
+std::atomic<uint64_t> gSiblingSteps{0};
+
+void CountSteps(uint64_t n) { gSiblingSteps.fetch_add(n, std::memory_order_relaxed); }
 
 struct StringWriter : pugi::xml_writer {
     std::string out;
@@ -51,51 +55,79 @@ std::string XmlNode::Name() const {
     return n.name();
 }
 
-std::string XmlNode::Value() const { return pugi::xml_node(node_).value(); }
+std::string XmlNode::Value() const { return doc_->Text(pugi::xml_node(node_)); }
 
 void XmlNode::setValue(const std::string& text) {
     pugi::xml_node n(node_);
     const pugi::xml_node_type t = n.type();
     if (t != pugi::node_pcdata && t != pugi::node_cdata && t != pugi::node_comment && t != pugi::node_pi)
         throw XmlException("This kind of node has no value");
-    if (!n.set_value(text.c_str(), std::strlen(text.c_str()))) throw XmlException("Out of memory");
+    if (!doc_->SetText(n, text)) throw XmlException("Out of memory");
 }
 
 int32_t XmlNode::ChildCount() const {
     int32_t count = 0;
-    for (pugi::xml_node c = pugi::xml_node(node_).first_child(); c; c = c.next_sibling())
+    uint64_t steps = 0;
+    for (pugi::xml_node c = pugi::xml_node(node_).first_child(); c; c = c.next_sibling()) {
+        ++steps;
         if (Visible(*doc_, c)) ++count;
+    }
+    CountSteps(steps);
     return count;
 }
 
 XmlNodeRef XmlNode::Child(int32_t index) const {
     if (index < 0) return XmlNodeRef();
     int32_t i = 0;
+    uint64_t steps = 0;
     for (pugi::xml_node c = pugi::xml_node(node_).first_child(); c; c = c.next_sibling()) {
+        ++steps;
         if (!Visible(*doc_, c)) continue;
-        if (i == index) return DocState::Wrap(doc_, c);
+        if (i == index) {
+            CountSteps(steps);
+            return DocState::Wrap(doc_, c);
+        }
         ++i;
     }
+    CountSteps(steps);
     return XmlNodeRef();
 }
 
-XmlNodeRef XmlNode::FirstChild() const { return DocState::Wrap(doc_, pugi::xml_node(node_).first_child()); }
+XmlNodeRef XmlNode::FirstChild() const {
+    CountSteps(1);
+    return DocState::Wrap(doc_, pugi::xml_node(node_).first_child());
+}
 
 XmlNodeRef XmlNode::LastChild() const {
+    CountSteps(1);
     pugi::xml_node c = pugi::xml_node(node_).last_child();
     if (c == doc_->holding) c = c.previous_sibling();
     return DocState::Wrap(doc_, c);
 }
 
+// A node has siblings only while it is placed: under a parent other than the holding element, and at
+// the top only while the document object lives (as Parent says).
+static bool Placed(const XmlNode::DocState& st, pugi::xml_node n) {
+    const pugi::xml_node p = n.parent();
+    if (!p || p == st.holding) return false;
+    return p.type() != pugi::node_document || st.owner != nullptr;
+}
+
 XmlNodeRef XmlNode::NextSibling() const {
-    if (Parent().IsNil()) return XmlNodeRef();
-    return DocState::Wrap(doc_, pugi::xml_node(node_).next_sibling());
+    CountSteps(1);
+    const pugi::xml_node n(node_);
+    if (!Placed(*doc_, n)) return XmlNodeRef();
+    return DocState::Wrap(doc_, n.next_sibling());
 }
 
 XmlNodeRef XmlNode::PreviousSibling() const {
-    if (Parent().IsNil()) return XmlNodeRef();
-    return DocState::Wrap(doc_, pugi::xml_node(node_).previous_sibling());
+    CountSteps(1);
+    const pugi::xml_node n(node_);
+    if (!Placed(*doc_, n)) return XmlNodeRef();
+    return DocState::Wrap(doc_, n.previous_sibling());
 }
+
+uint64_t XmlNode::SiblingSteps() { return gSiblingSteps.load(std::memory_order_relaxed); }
 
 XmlNodeRef XmlNode::Parent() const {
     pugi::xml_node p = pugi::xml_node(node_).parent();
@@ -150,7 +182,7 @@ void XmlNode::RemoveChild(const XmlNodeRef& child) {
 
 std::string XmlNode::ToString() const {
     StringWriter w;
-    DocState::Print(pugi::xml_node(node_), w);
+    doc_->Print(pugi::xml_node(node_), w);
     return w.out;
 }
 

@@ -41,16 +41,20 @@ public:
     XmlNode& operator=(const XmlNode&) = delete;
 
     XmlNodeType Type() const;
-    std::string Name() const;               // an element's name; "" for text
-    std::string Value() const;              // the text of a text, CDATA or comment node; "" for an element
+    std::string Name() const; // an element's name; "" for text
+    // The text of a text, CDATA or comment node, any bytes (NUL included) as they were set or loaded;
+    // "" for an element.
+    std::string Value() const;
     void setValue(const std::string& text); // for a text node; raises XmlException on an element
 
+    // ChildCount and Child walk the children from the first each time. To go through many children,
+    // step from FirstChild with NextSibling: each step costs the same however many children there are.
     int32_t ChildCount() const;
     // The child at a 0-based index in document order; nil when there is no such child.
     XmlNodeRef Child(int32_t index) const;
     XmlNodeRef FirstChild() const;
     XmlNodeRef LastChild() const;
-    XmlNodeRef NextSibling() const;
+    XmlNodeRef NextSibling() const; // nil after the last child, and for a node not placed
     XmlNodeRef PreviousSibling() const;
     XmlNodeRef Parent() const; // nil for the document and for a node not placed
     XmlDocumentRef OwnerDocument() const;
@@ -67,6 +71,11 @@ public:
     virtual std::string ToString() const;
 
     bool IsSameNode(const XmlNodeRef& other) const;
+
+    // For tests: how many nodes ChildCount, Child, FirstChild, LastChild, NextSibling and
+    // PreviousSibling have stepped onto since the program started (every document, every thread), so a
+    // test can tell a walk over n children from one over n*n.
+    static uint64_t SiblingSteps();
 
     // Internal: made by the document.
     struct DocState;

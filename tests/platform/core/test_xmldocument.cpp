@@ -33,6 +33,13 @@ std::string RoundTrip(const std::string& text, std::string* written = nullptr) {
     return v->FirstChild()->Value();
 }
 
+// The value of an element's only text; "" when it has no child, "<n children>" when more than one.
+std::string XmlValue(const XmlNodeRef& element) {
+    const int32_t count = element->ChildCount();
+    if (count > 1) return "<" + std::to_string(count) + " children>";
+    return count == 0 ? std::string() : element->FirstChild()->Value();
+}
+
 } // namespace
 
 class TestXmlDocument : public QObject {
@@ -69,6 +76,13 @@ private slots:
         QTest::newRow("encoded surrogate") << std::string("\xED\xA0\x80") << false;
         QTest::newRow("U+FFFE") << std::string("\xEF\xBF\xBE") << false;
         QTest::newRow("past U+10FFFF") << std::string("\xF4\x90\x80\x80") << false;
+        QTest::newRow("NUL alone") << std::string(1, '\0') << false;
+        QTest::newRow("NUL inside") << std::string("a\0b", 3) << false;
+        QTest::newRow("NUL last") << std::string("ab\0", 3) << false;
+        QTest::newRow("NUL, CR, TAB and a bad byte") << std::string("\0\r\t\xFF\n", 5) << false;
+        std::string everyByte;
+        for (int b = 0; b < 256; ++b) everyByte += static_cast<char>(b);
+        QTest::newRow("every byte value") << everyByte << false;
     }
     void textSurvivesWriteAndLoad() {
         QFETCH(std::string, text);
@@ -94,6 +108,98 @@ private slots:
         QCOMPARE(back->DocumentElement()->Child(2)->Value(), std::string("\xEF\xBF\xBD"));
         // The document itself keeps the text it was given.
         QCOMPARE(root->Child(0)->Value(), std::string("a\x01"));
+    }
+
+    // Texts holding NUL are kept whole in the document, whether set, changed or decoded on load.
+    void nulBytesStayInTheDocument() {
+        auto doc = fw::New<XmlDocument>();
+        const std::string withNul("a\0b", 3);
+        XmlNodeRef text = doc->CreateTextNode(withNul);
+        QCOMPARE(text->Value(), withNul);
+        text->setValue(std::string("\0\0", 2));
+        QCOMPARE(text->Value(), std::string("\0\0", 2));
+        text->setValue("plain");
+        QCOMPARE(text->Value(), std::string("plain"));
+        text->setValue(withNul);
+        XmlNodeRef root = doc->AppendChild(doc->CreateElement("r"));
+        root->AppendChild(doc->CreateElement("v"))->AppendChild(text);
+        QCOMPARE(root->ToString(), std::string("<r><v encoding=\"base64\">YQBi</v></r>"));
+        QCOMPARE(text->Value(), withNul); // writing changes nothing in the document
+    }
+
+    // What the writer marks as Base64 is decoded on load; a mark on anything that is not one valid Base64
+    // text stays, with the text as it is, and such a text reads back the same after a save.
+    void markedTextsOnLoad_data() {
+        QTest::addColumn<std::string>("content");
+        QTest::addColumn<std::string>("value");
+        QTest::newRow("NUL") << std::string("AA==") << std::string(1, '\0');
+        QTest::newRow("NUL inside") << std::string("YQBi") << std::string("a\0b", 3);
+        QTest::newRow("tab") << std::string("CQ==") << std::string("\t");
+        QTest::newRow("plain text") << std::string("YWJj") << std::string("abc");
+        QTest::newRow("CDATA") << std::string("<![CDATA[AQ==]]>") << std::string("\x01");
+        QTest::newRow("empty") << std::string("") << std::string();
+        QTest::newRow("not Base64") << std::string("AA=") << std::string("AA=");
+        QTest::newRow("blank inside") << std::string("AA ==") << std::string("AA ==");
+    }
+    void markedTextsOnLoad() {
+        QFETCH(std::string, content);
+        QFETCH(std::string, value);
+        auto doc = fw::New<XmlDocument>("<r><v encoding=\"base64\">" + content + "</v></r>");
+        QCOMPARE(XmlValue(doc->DocumentElement()->FirstChild()), value);
+        // Written and loaded again, the same bytes.
+        const std::string written = doc->ToString();
+        QCOMPARE(quarlin_test::StrictXmlError(written), QString());
+        auto back = fw::New<XmlDocument>(written);
+        QCOMPARE(XmlValue(back->DocumentElement()->FirstChild()), value);
+    }
+
+    // An element that kept a mark its text did not fit writes any new text as Base64, so the reader never
+    // decodes a plain text that only looks like Base64.
+    void keptMarkWritesItsTextAsBase64() {
+        auto doc = fw::New<XmlDocument>("<r><v encoding=\"base64\">not Base64</v></r>");
+        XmlNodeRef text = doc->DocumentElement()->FirstChild()->FirstChild();
+        QCOMPARE(text->Value(), std::string("not Base64"));
+        text->setValue("QQ==");
+        auto back = fw::New<XmlDocument>(doc->ToString());
+        QCOMPARE(XmlValue(back->DocumentElement()->FirstChild()), std::string("QQ=="));
+    }
+
+    // Nothing that loads overflows the stack: loading, decoding the Base64 marks at the bottom, writing
+    // (also through the copy that carries Base64), and freeing all work at any depth. The sanitizer
+    // build gives each frame far more stack, so a recursion would fail here long before it would in
+    // a release build.
+    void deepDocumentLoadsWritesAndFrees() {
+        constexpr int kDepth = 1000000;
+        std::string xml = "<r>";
+        for (int i = 0; i < kDepth; ++i) xml += "<a>";
+        xml += "<v encoding=\"base64\">AA==</v>";
+        for (int i = 0; i < kDepth; ++i) xml += "</a>";
+        xml += "</r>";
+        XmlNodeRef bottom;
+        {
+            auto doc = fw::New<XmlDocument>(xml);
+            XmlNodeRef n = doc->DocumentElement();
+            for (int i = 0; i < kDepth && n; ++i) n = n->FirstChild();
+            QVERIFY(n);
+            QCOMPARE(n->Name(), std::string("a"));
+            bottom = n->FirstChild();
+            QCOMPARE(bottom->Name(), std::string("v"));
+            QCOMPARE(XmlValue(bottom), std::string(1, '\0'));
+            // The NUL goes out as the Base64 it came in as: the written text is the loaded one.
+            QVERIFY(doc->ToString() == "<?xml version=\"1.0\" encoding=\"UTF-8\"?>" + xml);
+            // Written without any rewriting as well.
+            bottom->FirstChild()->setValue("x");
+            std::string plain;
+            for (int i = 0; i < kDepth; ++i) plain += "<a>";
+            plain += "<v>x</v>";
+            for (int i = 0; i < kDepth; ++i) plain += "</a>";
+            QVERIFY(doc->DocumentElement()->FirstChild()->ToString() == plain);
+            // A new node can go in at the bottom (the check for a loop climbs every ancestor).
+            bottom->AppendChild(doc->CreateElement("w"));
+        }
+        // The document object is gone; the tree stays for the handle, and goes with it.
+        QCOMPARE(bottom->Parent()->Name(), std::string("a"));
+        bottom = XmlNodeRef();
     }
 
     void writtenFormIsOnePieceWithoutIndentation() {
