@@ -639,8 +639,7 @@ private slots:
         auto run = std::make_shared<CatalogerObj>();
         run->Constructor(w);
         run->Run();
-        constexpr int limitedRunTimeoutMs = 120000; // the run under the file-size limit
-        const bool ended = fw::WaitForThread(run, limitedRunTimeoutMs);
+        const bool ended = fw::WaitForThread(run, kRunTimeoutMs);
         setrlimit(RLIMIT_FSIZE, &saved);
         watch.stop();
 
@@ -810,7 +809,7 @@ private slots:
             if (EndsWithLine(StatusLog(w), "Time to catalog: ")) turnsAtTimeLine = stopper.turns;
         };
         run->Run();
-        QVERIFY(fw::WaitForThread(run, 60000));
+        QVERIFY(fw::WaitForThread(run, kRunTimeoutMs));
         stopper.Stop();
         w->SL_StatusLogField()->TextChange = nullptr;
         QVERIFY(run->Finished());
@@ -869,7 +868,7 @@ private slots:
         };
         run->Constructor(w);
         run->Run();
-        QTRY_VERIFY(released);
+        QTRY_VERIFY_WITH_TIMEOUT(released, quarlin_test::kPatienceMs);
         w->SL_StatusLogField()->TextChange = nullptr;
         QVERIFY(weak.expired());
         QVERIFY(s.CatalogerRunning); // it went before its end

@@ -83,7 +83,7 @@ QPoint Row(fw::ReadOnlyTextView* view, int row, int x = 1) {
 void Activate(const fw::Ref<WindowViewText>& w) {
     w->widget()->activateWindow();
     QApplication::setActiveWindow(w->widget());
-    QVERIFY(QTest::qWaitForWindowActive(w->widget()));
+    QVERIFY(QTest::qWaitForWindowActive(w->widget(), quarlin_test::kPatienceMs));
 }
 
 } // namespace
@@ -125,12 +125,12 @@ private slots:
         // The area follows the window when the user makes it larger.
         const int extraWidth = w->widget()->width() - 480, extraHeight = w->widget()->height() - 360;
         w->widget()->resize(700 + extraWidth, 500 + extraHeight);
-        QTRY_COMPARE(area->Width(), 700);
-        QTRY_COMPARE(area->Height(), 500);
+        QTRY_COMPARE_WITH_TIMEOUT(area->Width(), 700, quarlin_test::kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(area->Height(), 500, quarlin_test::kPatienceMs);
         // and it cannot be made smaller than it opens.
         w->widget()->resize(100, 100);
-        QTRY_COMPARE(area->Width(), 480);
-        QTRY_COMPARE(area->Height(), 360);
+        QTRY_COMPARE_WITH_TIMEOUT(area->Width(), 480, quarlin_test::kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(area->Height(), 360, quarlin_test::kPatienceMs);
         QVERIFY(!w->ParentWindow);
         w->Close();
     }
@@ -175,7 +175,7 @@ private slots:
         // The lines of most of the text are found later, while the event loop runs.
         QVERIFY(view->indexing());
         QCOMPARE(area->Text(), catalog); // the program's text is exact at once
-        QTRY_VERIFY(!view->indexing());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->indexing(), quarlin_test::kPatienceMs);
         QVERIFY(SameText(QString::fromStdString(area->DisplayedText()), shown));
         QCOMPARE(view->lineCount(), static_cast<int>(shown.count(QLatin1Char('\n'))) + 1);
         QVERIFY(view->verticalScrollBar()->maximum() > view->lineCount() - 40);
@@ -229,7 +229,7 @@ private slots:
         QWidget* port = view->viewport();
         // Deep in the text, rows 2 to 5 dragged from their starts: three whole lines with their breaks.
         const int first = static_cast<int>(lines.size() * 2 / 3);
-        QTRY_VERIFY(!view->indexing());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->indexing(), quarlin_test::kPatienceMs);
         view->verticalScrollBar()->setValue(first);
         QCOMPARE(view->verticalScrollBar()->value(), first);
         QTest::mousePress(port, Qt::LeftButton, {}, Row(view, 2));
@@ -319,7 +319,7 @@ private slots:
         auto area = w->Control<fw::TextArea>("EditField1");
         area->setText(text);
         auto* view = ViewOf(w);
-        QTRY_VERIFY(!view->indexing());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->indexing(), quarlin_test::kPatienceMs);
         const int needed = view->fontMetrics().horizontalAdvance(QString::fromStdString(wide)) - view->viewport()->width();
         QVERIFY(view->horizontalScrollBar()->maximum() >= needed);
         // Lines appended later widen it too.

@@ -155,9 +155,12 @@ private slots:
         QCOMPARE(fw::Date().UnixSeconds(), int64_t(1236427509));
         QCOMPARE(fw::Date().SQLDate(), std::string("2009-03-07"));
         fw::Date::ClearNowForTesting();
-        const int64_t now = static_cast<int64_t>(time(nullptr));
+        // Between two readings of the system's clock, however long the machine took between them (a
+        // second to spare either way: time() may read a coarser clock).
+        const int64_t before = static_cast<int64_t>(time(nullptr));
         const int64_t got = fw::Date().UnixSeconds();
-        QVERIFY(got >= now - 5 && got <= now + 5);
+        const int64_t after = static_cast<int64_t>(time(nullptr));
+        QVERIFY(got >= before - 1 && got <= after + 1);
         SetZone("UTC0");
     }
 
