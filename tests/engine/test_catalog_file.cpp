@@ -6,7 +6,9 @@
 #include "support/GuiTestMain.h"
 
 #include "support/EngineTestSupport.h"
+#include "support/SpecialFiles.h"
 
+#include <QLocale>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -14,6 +16,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+#include <memory>
+
+#include "platform/core/TextOutputStream.h"
 #include "platform/gui/Desktop.h"
 #include "window/WindowViewText.h"
 
@@ -171,6 +177,13 @@ private:
 bool EndsWithLine(const std::string& log, const std::string& start) {
     const size_t from = log.rfind('\n', log.size() >= 2 ? log.size() - 2 : 0);
     return log.compare(from == std::string::npos ? 0 : from + 1, start.size(), start) == 0;
+}
+
+// The name of today's status-log file of a run that starts at a folder named "Photos".
+std::string PhotosStatusLogName() {
+    const fw::Date today;
+    return "Photos_StatusLog_" + std::to_string(today.Year()) + "_" + std::to_string(today.Month()) + "_" +
+           std::to_string(today.Day()) + ".txt";
 }
 
 QStringList HiddenEntries(const std::string& folder) {
@@ -745,6 +758,87 @@ private slots:
         QVERIFY(QFileInfo(QString::fromStdString(save.Path(logName))).isDir());
         QVERIFY(StatusLog(w).find("\n" + CatalogerObj::StatusLogNotSavedLine(save.Path(logName)) + "\n") !=
                 std::string::npos);
+    }
+
+    // A FIFO with a reader waiting, or a device, where the catalog (with the status log at its end) or
+    // the status-log file goes is refused as a folder there is: it is never opened for writing, nothing
+    // arrives at the reader, it stays, and the run takes its usual way out (the catalog and its log to
+    // the shared text window; the status log's not-saved line).
+    void noCatalogOrStatusLogGoesIntoAFifoOrADevice_data() {
+        QTest::addColumn<bool>("catalog"); // else the status-log file
+        QTest::addColumn<bool>("fifo");    // else a device
+        QTest::newRow("catalog named by a FIFO with a reader") << true << true;
+        QTest::newRow("catalog named by a device") << true << false;
+        QTest::newRow("status-log file named by a FIFO with a reader") << false << true;
+        QTest::newRow("status-log file named by a device") << false << false;
+    }
+    void noCatalogOrStatusLogGoesIntoAFifoOrADevice() {
+        QFETCH(bool, catalog);
+        QFETCH(bool, fifo);
+        Tree tree;
+        tree.Folder("Photos");
+        tree.File("Photos/a.txt", "hello");
+        Tree save;
+        const std::string special = save.Path(catalog ? "cat.txt" : PhotosStatusLogName());
+        if (fifo)
+            QCOMPARE(mkfifo(special.c_str(), 0644), 0);
+        else if (!quarlin_test::MakeNullDevice(special))
+            QSKIP("the test may not make a device");
+        std::unique_ptr<quarlin_test::FifoReader> reader;
+        if (fifo) {
+            reader = std::make_unique<quarlin_test::FifoReader>(special);
+            QVERIFY(reader->Attached());
+        }
+        quarlin_test::WriteOpenWatch watch(special);
+        QVERIFY(watch.Active());
+        CloseSharedTextWindows();
+        auto w = MakeWindow(tree.Path("Photos/"), save.Root(), "cat.txt");
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, "Name");
+        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
+        s.FO_01_SaveStatusLog = catalog ? CatalogerSettingsMgrObj::kStatusLogInCatalog : CatalogerSettingsMgrObj::kStatusLogFile;
+        auto run = RunToEnd(w);
+        QVERIFY(run->Finished());
+
+        QVERIFY(!watch.OpenedForWriting());
+        if (reader) QCOMPARE(reader->Received(), std::string());
+        struct stat st {};
+        QCOMPARE(lstat(special.c_str(), &st), 0);
+        QCOMPARE(st.st_mode & S_IFMT, fifo ? mode_t(S_IFIFO) : mode_t(S_IFCHR));
+        const std::string log = StatusLog(w);
+        if (catalog) {
+            QCOMPARE(WindowViewText::Shared()->Control<fw::TextArea>("EditField1")->Text(),
+                     HeaderText(tree.Path("Photos/")) + "\n1 files and folders cataloged\nName\t\na.txt\t\n" + log);
+            QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MsgBox), 1);
+        } else {
+            QCOMPARE(ReadWhole(save.Path("cat.txt")), std::string("Name\t\na.txt\t\n"));
+            QVERIFY(log.find("\n" + CatalogerObj::StatusLogNotSavedLine(special) + "\n") != std::string::npos);
+            QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MsgBox), 0);
+        }
+        QCOMPARE(HiddenEntries(save.Root()), QStringList()); // nothing temporary left
+        CloseSharedTextWindows();
+    }
+
+    // The catalog and the status-log file each reach the disk before they take their names, so that a
+    // crash leaves the older file or the whole new one.
+    void catalogAndStatusLogAreSyncedBeforeTheyAreRenamed() {
+        Tree tree;
+        tree.Folder("Photos");
+        tree.File("Photos/a.txt", "hello");
+        Tree save;
+        save.File("cat.txt", "the older catalog\n");
+        auto w = MakeWindow(tree.Path("Photos/"), save.Root(), "cat.txt");
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, "Name");
+        s.FO_01_SaveStatusLog = CatalogerSettingsMgrObj::kStatusLogFile;
+        fw::TextOutputStream::RecordPlacementForTesting(true);
+        RunToEnd(w);
+        const std::vector<std::string> steps = fw::TextOutputStream::PlacementRecordForTesting();
+        fw::TextOutputStream::RecordPlacementForTesting(false);
+        const std::string catalog = save.Path("cat.txt");
+        const std::string log = save.Path(PhotosStatusLogName());
+        QCOMPARE(steps, (std::vector<std::string>{"sync " + catalog, "rename " + catalog, "sync " + log, "rename " + log}));
+        QCOMPARE(ReadWhole(log), StatusLog(w) + "\n");
     }
 
     void statusLogAtTheEndOfTheCatalog() {

@@ -10,6 +10,7 @@
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/ReadOnlyTextView.h"
 #include "support/EngineTestSupport.h"
+#include "support/SpecialFiles.h"
 #include "window/MenuBar1.h"
 #include "window/WindowViewText.h"
 
@@ -394,6 +395,45 @@ private slots:
         QVERIFY(!Exists(unreachable));
         view->Close();
         parent->Close();
+    }
+
+    // Save Status Log never writes into a FIFO that has a reader, nor into a device: the file is never
+    // opened for writing, nothing arrives at the reader, it stays, and the user is told.
+    void saveStatusLogNeverGoesIntoAFifoOrADevice_data() {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("a FIFO with a reader") << true;
+        QTest::newRow("a device") << false;
+    }
+    void saveStatusLogNeverGoesIntoAFifoOrADevice() {
+        QFETCH(bool, fifo);
+        Tree tree;
+        const std::string target = tree.Path("log");
+        if (fifo)
+            QCOMPARE(mkfifo(target.c_str(), 0644), 0);
+        else if (!quarlin_test::MakeNullDevice(target))
+            QSKIP("the test may not make a device");
+        std::unique_ptr<quarlin_test::FifoReader> reader;
+        if (fifo) {
+            reader = std::make_unique<quarlin_test::FifoReader>(target);
+            QVERIFY(reader->Attached());
+        }
+        quarlin_test::WriteOpenWatch watch(target);
+        QVERIFY(watch.Active());
+        auto w = fw::Window::Make<WindowMain>();
+        w->SL_StatusLogField()->setText("the status log\n");
+        fw::DialogTestHook::AnswerPath(target);
+        w->SaveStatusLog();
+        QCOMPARE(fw::DialogTestHook::Record().back().kind, fw::DialogTestHook::Kind::MsgBox);
+        QCOMPARE(fw::DialogTestHook::Record().back().message, "The status log could not be saved to " + target + ".");
+        QVERIFY(!watch.OpenedForWriting());
+        if (reader) QCOMPARE(reader->Received(), std::string());
+        struct stat st {};
+        QCOMPARE(lstat(target.c_str(), &st), 0);
+        QCOMPARE(st.st_mode & S_IFMT, fifo ? mode_t(S_IFIFO) : mode_t(S_IFCHR));
+        QCOMPARE(QDir(QString::fromStdString(tree.Root())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                 QStringList{"log"}); // nothing temporary left
+        w->setWindowNeedsSaving(false);
+        w->Close();
     }
 };
 
