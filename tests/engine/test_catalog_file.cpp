@@ -1,8 +1,9 @@
 // The catalog file a run writes: the walk's filters and level range, the columns, line numbers,
-// indentation, delimiters, date forms and metadata positions, compared as whole files with text built
-// here; 64-bit sizes; Finder codes; replacing an older catalog; the text-window fall-back; the status
-// log beside or inside the catalog, written while the event loop goes on; the catalog view; and lists
-// that stay one entry per item when a switch changes during the run.
+// indentation, delimiters, date forms (and dates of every month as the C library reads them) and metadata
+// positions, compared as whole files with text built here; 64-bit sizes; Finder codes; replacing an older
+// catalog, synced before it is renamed; the text-window fall-back; the status log beside or inside the
+// catalog, written while the event loop goes on, and never into a FIFO or a device; the catalog view; and
+// lists that stay one entry per item when a switch changes during the run.
 #include "support/GuiTestMain.h"
 
 #include "support/EngineTestSupport.h"
@@ -399,6 +400,56 @@ private slots:
         QVERIFY(run->CatalogWriter);
         QCOMPARE(s.itemCount, run->itemCount);
         QCOMPARE(fw::DialogTestHook::Record().size(), size_t(0));
+    }
+
+    // A file modified in each month of a year: every date form in the catalog names the day and time that
+    // the C library reads for that moment in local time (the locale's forms of that day and time; the SQL
+    // form as strftime writes it).
+    void datesOfEveryMonthAsTheCLibraryReadsThem_data() {
+        QTest::addColumn<int>("dateFormat");
+        QTest::newRow("short") << int(CatalogerSettingsMgrObj::kDateShort);
+        QTest::newRow("long") << int(CatalogerSettingsMgrObj::kDateLong);
+        QTest::newRow("SQL") << int(CatalogerSettingsMgrObj::kDateSQL);
+    }
+    void datesOfEveryMonthAsTheCLibraryReadsThem() {
+        QFETCH(int, dateFormat);
+        Tree tree;
+        std::string expected = "Name\tModification Date\t\n";
+        const QLocale loc = QLocale::system();
+        for (int month = 1; month <= 12; ++month) {
+            struct tm wanted {};
+            wanted.tm_year = 2009 - 1900;
+            wanted.tm_mon = month - 1;
+            wanted.tm_mday = 15;
+            wanted.tm_hour = 13;
+            wanted.tm_min = 14;
+            wanted.tm_sec = 15;
+            wanted.tm_isdst = -1;
+            const time_t t = mktime(&wanted);
+            struct tm local {};
+            QVERIFY(localtime_r(&t, &local));
+            QCOMPARE(local.tm_mon, month - 1);
+            char sql[32];
+            QVERIFY(strftime(sql, sizeof sql, "%Y-%m-%d %H:%M:%S", &local) > 0);
+            const QDate day(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+            const QTime time(local.tm_hour, local.tm_min, local.tm_sec);
+            std::string text = sql;
+            if (dateFormat == CatalogerSettingsMgrObj::kDateShort)
+                text = (loc.toString(day, QLocale::ShortFormat) + " " + loc.toString(time, QLocale::ShortFormat)).toStdString();
+            else if (dateFormat == CatalogerSettingsMgrObj::kDateLong)
+                text = (loc.toString(day, QLocale::LongFormat) + " " + loc.toString(time, QLocale::LongFormat)).toStdString();
+            const std::string name = "month" + std::string(month < 10 ? "0" : "") + std::to_string(month);
+            tree.File(name, "", 0644, static_cast<int64_t>(t));
+            expected += name + "\t" + text + "\t\n";
+        }
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, "Name,ModificationDate");
+        s.FO_01_DateFormat = dateFormat;
+        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
+        RunToEnd(w);
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")), expected);
     }
 
     void sizesAbove4GiBAreWrittenWhole() {
