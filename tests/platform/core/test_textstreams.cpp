@@ -662,10 +662,10 @@ private slots:
             s->Write("written\n");
             s->Close();
         }
+        QCOMPARE(reader.Received(), std::string());
+        if (kind != "/dev/null") QVERIFY(!watch.OpenedForWriting());
         QVERIFY(!s);
         QCOMPARE(why, std::string("Not a regular file"));
-        if (kind != "/dev/null") QVERIFY(!watch.OpenedForWriting());
-        QCOMPARE(reader.Received(), std::string());
         struct stat st {};
         QCOMPARE(lstat(special.c_str(), &st), 0);
         QCOMPARE(st.st_mode & S_IFMT, type);
