@@ -1,6 +1,7 @@
 # quarlin_add_test(NAME name SOURCES a.cpp ... LIBS lib ...)
 # One QtTest executable per behaviour group, run headless, each with its own HOME and XDG folders
-# (tests/support/TestMain.h makes them fresh per run, so no test touches the user's files).
+# (tests/support/TestMain.h makes them fresh per run, so no test touches the user's files). The time limit
+# only stops a test executable that hangs; it is longer than any wait inside a test (support/Patience.h).
 function(quarlin_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -10,7 +11,7 @@ function(quarlin_add_test)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
-    TIMEOUT 300)
+    TIMEOUT 1800)
 endfunction()
 
 # quarlin_test_uses_macapi(target): the test loads the stand-in system library, a library without any of
@@ -29,5 +30,5 @@ function(quarlin_test_without_read_ahead t)
   add_test(NAME ${t}_without_read_ahead COMMAND ${t})
   set_tests_properties(${t}_without_read_ahead PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;QUARLIN_READ_AHEAD=0"
-    TIMEOUT 300)
+    TIMEOUT 1800)
 endfunction()

@@ -49,7 +49,7 @@
 namespace {
 
 // How long a test waits for a cataloger run the application started to end.
-constexpr int kRunTimeoutMs = 20000;
+constexpr int kRunTimeoutMs = quarlin_test::kPatienceMs;
 
 // A window of another kind, to stand in front of the cataloger windows.
 class OtherWindow : public fw::Window {
@@ -564,7 +564,7 @@ private slots:
         PreferencesMgr::AddRecentItem(fw::FolderItem::FromPath((dir_.path() + "/" + name).toStdString()));
         MenuBar1::Instance()->UpdateEnabling();
         QMenuBar* bar = w->widget()->menuBar();
-        QTRY_VERIFY(bar->findChild<QMenu*>("WindowMenu") != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(bar->findChild<QMenu*>("WindowMenu") != nullptr, quarlin_test::kPatienceMs);
         QMenu* windowMenu = bar->findChild<QMenu*>("WindowMenu");
         emit windowMenu->aboutToShow();
         QMenu* fileMenu = bar->findChild<QMenu*>("FileMenu");

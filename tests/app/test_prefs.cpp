@@ -11,6 +11,7 @@
 #include "app/PreferencesMgr.h"
 #include "app/Startup.h"
 #include "app/WindowPrefs.h"
+#include "platform/core/TextOutputStream.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/DialogTestHook.h"
 #include "platform/gui/PushButton.h"
@@ -231,6 +232,26 @@ private slots:
         w->Control<fw::PushButton>("PrefsSaveSettings")->Push();
         QVERIFY(PreferencesMgr::PreferencesFile()->Exists());
         QVERIFY(!PreferencesMgr::DefaultSettingsFile()->Exists());
+    }
+
+    // The preferences file and the default settings each reach the disk before they take their names,
+    // so that a crash leaves the older file or the whole new one.
+    void eachFileIsSyncedBeforeItIsRenamed() {
+        const auto cataloger = fw::Window::Make<WindowMain>();
+        const auto w = WindowPrefs::Instance();
+        fw::TextOutputStream::RecordPlacementForTesting(true);
+        w->Control<fw::PushButton>("PrefsSaveSettings")->Push();
+        const std::vector<std::string> steps = fw::TextOutputStream::PlacementRecordForTesting();
+        fw::TextOutputStream::RecordPlacementForTesting(false);
+        const std::string preferences = PreferencesMgr::PreferencesFile()->AbsolutePath();
+        const std::string defaults = PreferencesMgr::DefaultSettingsFile()->AbsolutePath();
+        QCOMPARE(steps.size(), size_t(4));
+        const bool preferencesFirst = steps[0] == "sync " + preferences;
+        const std::string first = preferencesFirst ? preferences : defaults;
+        const std::string second = preferencesFirst ? defaults : preferences;
+        QCOMPARE(steps, (std::vector<std::string>{"sync " + first, "rename " + first, "sync " + second, "rename " + second}));
+        QVERIFY(PreferencesMgr::PreferencesFile()->Exists());
+        QVERIFY(PreferencesMgr::DefaultSettingsFile()->Exists());
     }
 
     void saveAndRestoreDefaults() {

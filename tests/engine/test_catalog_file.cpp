@@ -1,12 +1,15 @@
 // The catalog file a run writes: the walk's filters and level range, the columns, line numbers,
-// indentation, delimiters, date forms and metadata positions, compared as whole files with text built
-// here; 64-bit sizes; Finder codes; replacing an older catalog; the text-window fall-back; the status
-// log beside or inside the catalog, written while the event loop goes on; the catalog view; and lists
-// that stay one entry per item when a switch changes during the run.
+// indentation, delimiters, date forms (and dates of every month as the C library reads them) and metadata
+// positions, compared as whole files with text built here; 64-bit sizes; Finder codes; replacing an older
+// catalog, synced before it is renamed; the text-window fall-back; the status log beside or inside the
+// catalog, written while the event loop goes on, and never into a FIFO or a device; the catalog view; and
+// lists that stay one entry per item when a switch changes during the run.
 #include "support/GuiTestMain.h"
 
 #include "support/EngineTestSupport.h"
+#include "support/SpecialFiles.h"
 
+#include <QLocale>
 #include <QTimer>
 
 #include <fcntl.h>
@@ -14,6 +17,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ctime>
+#include <memory>
+
+#include "platform/core/TextOutputStream.h"
 #include "platform/gui/Desktop.h"
 #include "window/WindowViewText.h"
 
@@ -171,6 +178,13 @@ private:
 bool EndsWithLine(const std::string& log, const std::string& start) {
     const size_t from = log.rfind('\n', log.size() >= 2 ? log.size() - 2 : 0);
     return log.compare(from == std::string::npos ? 0 : from + 1, start.size(), start) == 0;
+}
+
+// The name of today's status-log file of a run that starts at a folder named "Photos".
+std::string PhotosStatusLogName() {
+    const fw::Date today;
+    return "Photos_StatusLog_" + std::to_string(today.Year()) + "_" + std::to_string(today.Month()) + "_" +
+           std::to_string(today.Day()) + ".txt";
 }
 
 QStringList HiddenEntries(const std::string& folder) {
@@ -386,6 +400,56 @@ private slots:
         QVERIFY(run->CatalogWriter);
         QCOMPARE(s.itemCount, run->itemCount);
         QCOMPARE(fw::DialogTestHook::Record().size(), size_t(0));
+    }
+
+    // A file modified in each month of a year: every date form in the catalog names the day and time that
+    // the C library reads for that moment in local time (the locale's forms of that day and time; the SQL
+    // form as strftime writes it).
+    void datesOfEveryMonthAsTheCLibraryReadsThem_data() {
+        QTest::addColumn<int>("dateFormat");
+        QTest::newRow("short") << int(CatalogerSettingsMgrObj::kDateShort);
+        QTest::newRow("long") << int(CatalogerSettingsMgrObj::kDateLong);
+        QTest::newRow("SQL") << int(CatalogerSettingsMgrObj::kDateSQL);
+    }
+    void datesOfEveryMonthAsTheCLibraryReadsThem() {
+        QFETCH(int, dateFormat);
+        Tree tree;
+        std::string expected = "Name\tModification Date\t\n";
+        const QLocale loc = QLocale::system();
+        for (int month = 1; month <= 12; ++month) {
+            struct tm wanted {};
+            wanted.tm_year = 2009 - 1900;
+            wanted.tm_mon = month - 1;
+            wanted.tm_mday = 15;
+            wanted.tm_hour = 13;
+            wanted.tm_min = 14;
+            wanted.tm_sec = 15;
+            wanted.tm_isdst = -1;
+            const time_t t = mktime(&wanted);
+            struct tm local {};
+            QVERIFY(localtime_r(&t, &local));
+            QCOMPARE(local.tm_mon, month - 1);
+            char sql[32];
+            QVERIFY(strftime(sql, sizeof sql, "%Y-%m-%d %H:%M:%S", &local) > 0);
+            const QDate day(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+            const QTime time(local.tm_hour, local.tm_min, local.tm_sec);
+            std::string text = sql;
+            if (dateFormat == CatalogerSettingsMgrObj::kDateShort)
+                text = (loc.toString(day, QLocale::ShortFormat) + " " + loc.toString(time, QLocale::ShortFormat)).toStdString();
+            else if (dateFormat == CatalogerSettingsMgrObj::kDateLong)
+                text = (loc.toString(day, QLocale::LongFormat) + " " + loc.toString(time, QLocale::LongFormat)).toStdString();
+            const std::string name = "month" + std::string(month < 10 ? "0" : "") + std::to_string(month);
+            tree.File(name, "", 0644, static_cast<int64_t>(t));
+            expected += name + "\t" + text + "\t\n";
+        }
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, "Name,ModificationDate");
+        s.FO_01_DateFormat = dateFormat;
+        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
+        RunToEnd(w);
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")), expected);
     }
 
     void sizesAbove4GiBAreWrittenWhole() {
@@ -639,8 +703,7 @@ private slots:
         auto run = std::make_shared<CatalogerObj>();
         run->Constructor(w);
         run->Run();
-        constexpr int limitedRunTimeoutMs = 120000; // the run under the file-size limit
-        const bool ended = fw::WaitForThread(run, limitedRunTimeoutMs);
+        const bool ended = fw::WaitForThread(run, kRunTimeoutMs);
         setrlimit(RLIMIT_FSIZE, &saved);
         watch.stop();
 
@@ -748,6 +811,87 @@ private slots:
                 std::string::npos);
     }
 
+    // A FIFO with a reader waiting, or a device, where the catalog (with the status log at its end) or
+    // the status-log file goes is refused as a folder there is: it is never opened for writing, nothing
+    // arrives at the reader, it stays, and the run takes its usual way out (the catalog and its log to
+    // the shared text window; the status log's not-saved line).
+    void noCatalogOrStatusLogGoesIntoAFifoOrADevice_data() {
+        QTest::addColumn<bool>("catalog"); // else the status-log file
+        QTest::addColumn<bool>("fifo");    // else a device
+        QTest::newRow("catalog named by a FIFO with a reader") << true << true;
+        QTest::newRow("catalog named by a device") << true << false;
+        QTest::newRow("status-log file named by a FIFO with a reader") << false << true;
+        QTest::newRow("status-log file named by a device") << false << false;
+    }
+    void noCatalogOrStatusLogGoesIntoAFifoOrADevice() {
+        QFETCH(bool, catalog);
+        QFETCH(bool, fifo);
+        Tree tree;
+        tree.Folder("Photos");
+        tree.File("Photos/a.txt", "hello");
+        Tree save;
+        const std::string special = save.Path(catalog ? "cat.txt" : PhotosStatusLogName());
+        if (fifo)
+            QCOMPARE(mkfifo(special.c_str(), 0644), 0);
+        else if (!quarlin_test::MakeNullDevice(special))
+            QSKIP("the test may not make a device");
+        std::unique_ptr<quarlin_test::FifoReader> reader;
+        if (fifo) {
+            reader = std::make_unique<quarlin_test::FifoReader>(special);
+            QVERIFY(reader->Attached());
+        }
+        quarlin_test::WriteOpenWatch watch(special);
+        QVERIFY(watch.Active());
+        CloseSharedTextWindows();
+        auto w = MakeWindow(tree.Path("Photos/"), save.Root(), "cat.txt");
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, "Name");
+        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
+        s.FO_01_SaveStatusLog = catalog ? CatalogerSettingsMgrObj::kStatusLogInCatalog : CatalogerSettingsMgrObj::kStatusLogFile;
+        auto run = RunToEnd(w);
+        QVERIFY(run->Finished());
+
+        QVERIFY(!watch.OpenedForWriting());
+        if (reader) QCOMPARE(reader->Received(), std::string());
+        struct stat st {};
+        QCOMPARE(lstat(special.c_str(), &st), 0);
+        QCOMPARE(st.st_mode & S_IFMT, fifo ? mode_t(S_IFIFO) : mode_t(S_IFCHR));
+        const std::string log = StatusLog(w);
+        if (catalog) {
+            QCOMPARE(WindowViewText::Shared()->Control<fw::TextArea>("EditField1")->Text(),
+                     HeaderText(tree.Path("Photos/")) + "\n1 files and folders cataloged\nName\t\na.txt\t\n" + log);
+            QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MsgBox), 1);
+        } else {
+            QCOMPARE(ReadWhole(save.Path("cat.txt")), std::string("Name\t\na.txt\t\n"));
+            QVERIFY(log.find("\n" + CatalogerObj::StatusLogNotSavedLine(special) + "\n") != std::string::npos);
+            QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MsgBox), 0);
+        }
+        QCOMPARE(HiddenEntries(save.Root()), QStringList()); // nothing temporary left
+        CloseSharedTextWindows();
+    }
+
+    // The catalog and the status-log file each reach the disk before they take their names, so that a
+    // crash leaves the older file or the whole new one.
+    void catalogAndStatusLogAreSyncedBeforeTheyAreRenamed() {
+        Tree tree;
+        tree.Folder("Photos");
+        tree.File("Photos/a.txt", "hello");
+        Tree save;
+        save.File("cat.txt", "the older catalog\n");
+        auto w = MakeWindow(tree.Path("Photos/"), save.Root(), "cat.txt");
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, "Name");
+        s.FO_01_SaveStatusLog = CatalogerSettingsMgrObj::kStatusLogFile;
+        fw::TextOutputStream::RecordPlacementForTesting(true);
+        RunToEnd(w);
+        const std::vector<std::string> steps = fw::TextOutputStream::PlacementRecordForTesting();
+        fw::TextOutputStream::RecordPlacementForTesting(false);
+        const std::string catalog = save.Path("cat.txt");
+        const std::string log = save.Path(PhotosStatusLogName());
+        QCOMPARE(steps, (std::vector<std::string>{"sync " + catalog, "rename " + catalog, "sync " + log, "rename " + log}));
+        QCOMPARE(ReadWhole(log), StatusLog(w) + "\n");
+    }
+
     void statusLogAtTheEndOfTheCatalog() {
         Tree tree;
         tree.File("a.txt", "hello");
@@ -810,7 +954,7 @@ private slots:
             if (EndsWithLine(StatusLog(w), "Time to catalog: ")) turnsAtTimeLine = stopper.turns;
         };
         run->Run();
-        QVERIFY(fw::WaitForThread(run, 60000));
+        QVERIFY(fw::WaitForThread(run, kRunTimeoutMs));
         stopper.Stop();
         w->SL_StatusLogField()->TextChange = nullptr;
         QVERIFY(run->Finished());
@@ -869,7 +1013,7 @@ private slots:
         };
         run->Constructor(w);
         run->Run();
-        QTRY_VERIFY(released);
+        QTRY_VERIFY_WITH_TIMEOUT(released, quarlin_test::kPatienceMs);
         w->SL_StatusLogField()->TextChange = nullptr;
         QVERIFY(weak.expired());
         QVERIFY(s.CatalogerRunning); // it went before its end

@@ -271,7 +271,7 @@ private slots:
         run->requestAfterCheckAt = requestAfterCheck;
         run->Constructor(w);
         run->Run();
-        QVERIFY(fw::WaitForThread(run, kLongRunTimeoutMs));
+        QVERIFY(fw::WaitForThread(run, kRunTimeoutMs));
 
         QCOMPARE(QList<int>(run->sheetsAt.begin(), run->sheetsAt.end()), sheets);
         QCOMPARE(run->itemCount, recorded);
@@ -414,7 +414,7 @@ private slots:
         run->onRecorded = [&](CatalogerObj&, const fw::FolderItemRef&) { turnsAtItem.push_back(turns.Count()); };
         run->Constructor(w);
         run->Run();
-        QVERIFY(fw::WaitForThread(run, 30000));
+        QVERIFY(fw::WaitForThread(run, kRunTimeoutMs));
         QCOMPARE(turnsAtItem.size(), size_t(kLevels));
         for (size_t i = 1; i < turnsAtItem.size(); ++i)
             QVERIFY2(turnsAtItem[i] > turnsAtItem[i - 1], ("no turn before level " + std::to_string(i)).c_str());
@@ -858,7 +858,7 @@ private slots:
         dropped->CatalogerSettingsMgr()->DragAndDropStart = true;
         RunToEnd(dropped);
         // The quit is asked inside the run and taken up by the event loop once the run has ended.
-        QTRY_VERIFY(fw::Application::Current()->Quitting());
+        QTRY_VERIFY_WITH_TIMEOUT(fw::Application::Current()->Quitting(), quarlin_test::kPatienceMs);
         PreferencesMgr::QuitWhenCatalogerFinished = false;
         PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly = false;
     }

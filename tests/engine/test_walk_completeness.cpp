@@ -1,7 +1,7 @@
 // A run catalogs everything that exists, at every edge of the file system: folders nested past the system's
-// path limit (names of 250 characters) and thousands of levels deep, with package scanning off (the package
-// test at every folder) and on; a link to a folder on another file system whose inode number matches a
-// folder the walk is inside; the root folder's catalog and status-log names; a start location that is no
+// path limit (names of 250 characters) and more than a thousand levels deep, with package scanning off (the
+// package test at every folder) and on; a link to a folder on another file system whose inode number matches
+// a folder the walk is inside; the root folder's catalog and status-log names; a start location that is no
 // folder; a start folder that a settings file names through a link; and the elapsed-time figure.
 //
 // Built twice: as is, and (QUARLIN_DESCRIPTOR_LIMIT) under a low open-file limit that every descriptor
@@ -178,8 +178,13 @@ private slots:
         // 24 levels of 250-character names make paths of more than 6,000 bytes.
         QTest::newRow("250-character names, package scan off") << 250 << 24 << false;
         QTest::newRow("250-character names, package scan on") << 250 << 24 << true;
-        QTest::newRow("2,100 one-letter levels, package scan off") << 1 << 2100 << false;
-        QTest::newRow("2,100 one-letter levels, package scan on") << 1 << 2100 << true;
+        // More levels than the 1,024 files a process may have open by default (and than the walk's largest
+        // descriptor budget), so a walk that kept every folder on its way down open would run out; their
+        // 3-letter names make paths of more than 4,400 bytes, past the path limit as well. No more levels
+        // than that: the package test makes one call per ancestor at every folder, so its cost grows with
+        // the square of the depth.
+        QTest::newRow("1,100 levels of 3-letter names, package scan off") << 3 << 1100 << false;
+        QTest::newRow("1,100 levels of 3-letter names, package scan on") << 3 << 1100 << true;
     }
     void everyItemIsRecorded() {
         QFETCH(int, nameLength);

@@ -21,6 +21,7 @@
 
 #include "app/PreferencesMgr.h"
 #include "platform/core/SpecialFolder.h"
+#include "platform/core/TextOutputStream.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/DialogTestHook.h"
 #include "support/SettingsFixture.h"
@@ -152,6 +153,23 @@ private slots:
         // Saving twice adds the file twice: the recent items keep no duplicate test.
         QVERIFY(mgr->SaveFile());
         QCOMPARE(int(PreferencesMgr::GetRecentItems().size()), 2);
+    }
+
+    // The file reaches the disk before it takes its name, so that a crash leaves the older file or the
+    // whole new one.
+    void savedFileIsSyncedBeforeItIsRenamed() {
+        auto w = Window();
+        auto mgr = w->CatalogerSettingsFileMgr();
+        WriteText(Path("synced.xml"), "an older text");
+        mgr->CatalogerSettingsFile = Item(Path("synced.xml"));
+        fw::TextOutputStream::RecordPlacementForTesting(true);
+        const bool saved = mgr->SaveFile();
+        const std::vector<std::string> steps = fw::TextOutputStream::PlacementRecordForTesting();
+        fw::TextOutputStream::RecordPlacementForTesting(false);
+        QVERIFY(saved);
+        const std::string path = Path("synced.xml").toStdString();
+        QCOMPARE(steps, (std::vector<std::string>{"sync " + path, "rename " + path}));
+        QCOMPARE(ReadText(Path("synced.xml")), mgr->CatalogerSettingsFileData->ToString());
     }
 
     void titleIsTheFilesDisplayedName() {

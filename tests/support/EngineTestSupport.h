@@ -32,14 +32,14 @@
 #include "platform/gui/Thread.h"
 #include "platform/gui/Window.h"
 #include "settings/CatalogerSettingsMgrObj.h"
+#include "support/Patience.h"
 #include "support/ReadAheadWait.h"
 #include "window/WindowMain.h"
 
 namespace enginetest {
 
-// How long a test waits for a cataloger run to end, and the longer wait RunToEnd and some tests allow.
-constexpr int kRunTimeoutMs = 30000;
-constexpr int kLongRunTimeoutMs = 60000;
+// How long a test waits for a cataloger run to end: only a run that hangs takes that long.
+constexpr int kRunTimeoutMs = quarlin_test::kPatienceMs;
 // Long enough for the event loop to take up what a run or a closed window left posted.
 constexpr int kSettleMs = 50;
 
@@ -134,7 +134,7 @@ fw::Ref<C> RunToEnd(const fw::Ref<WindowMain>& w, A&&... args) {
     auto run = std::make_shared<C>(std::forward<A>(args)...);
     run->Constructor(w);
     run->Run();
-    if (!fw::WaitForThread(run, kLongRunTimeoutMs)) QTest::qFail("the run did not end", __FILE__, __LINE__);
+    if (!fw::WaitForThread(run, kRunTimeoutMs)) QTest::qFail("the run did not end", __FILE__, __LINE__);
     return fw::Ref<C>(run);
 }
 

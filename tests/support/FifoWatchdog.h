@@ -15,11 +15,14 @@
 #include <thread>
 #include <vector>
 
+#include "support/Patience.h"
+
 namespace quarlin_test {
 
 class FifoWatchdog {
 public:
-    explicit FifoWatchdog(std::vector<std::string> fifos, std::chrono::seconds patience = std::chrono::seconds(10))
+    explicit FifoWatchdog(std::vector<std::string> fifos,
+                          std::chrono::milliseconds patience = std::chrono::milliseconds(kPatienceMs))
         : fifos_(std::move(fifos)) {
         helper_ = std::thread([this, patience] {
             std::unique_lock<std::mutex> lock(mutex_);

@@ -7,11 +7,12 @@
 #include <QTest>
 
 #include "platform/core/WalkTesting.h"
+#include "support/Patience.h"
 
 namespace quarlin_test {
 
 // True once no read-ahead thread is left; false when some are still running after timeoutMs.
-inline bool ReadAheadThreadsEnd(int timeoutMs = 10000) {
+inline bool ReadAheadThreadsEnd(int timeoutMs = kPatienceMs) {
     QElapsedTimer clock;
     clock.start();
     while (fw::WalkTesting::ReadAheadThreads() > 0) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Patience.h"
+
 // Data-driven tests take std::string columns.
 Q_DECLARE_METATYPE(std::string)
 
@@ -48,8 +50,8 @@ inline bool UseFreshHome(const QString& dir) {
 }
 
 // How long a test waits for a program it runs to start, and for the program's whole run.
-constexpr int kProgramStartTimeoutMs = 30000;
-constexpr int kProgramRunTimeoutMs = 120000;
+constexpr int kProgramStartTimeoutMs = kPatienceMs;
+constexpr int kProgramRunTimeoutMs = kPatienceMs;
 
 // The environment of a program run by a test: this process's own, with HOME and the XDG folders in the
 // fresh home under dir (made by the test) and no display.

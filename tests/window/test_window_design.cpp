@@ -373,7 +373,7 @@ private slots:
         auto w = NewWindow();
         w->Show();
         QApplication::setActiveWindow(w->widget());
-        QVERIFY(QTest::qWaitForWindowActive(w->widget()));
+        QVERIFY(QTest::qWaitForWindowActive(w->widget(), quarlin_test::kPatienceMs));
         w->TabPanel1()->setValue(1);
         const char* const expected[] = {
             "CO_DP_NameCheck", "CO_DP_TypeCheck", "CO_DP_GroupCheck", "CO_DP_PathCheck", "CO_DP_LockedCheck",
@@ -401,7 +401,7 @@ private slots:
         auto w = NewWindow();
         w->Show();
         QApplication::setActiveWindow(w->widget());
-        QVERIFY(QTest::qWaitForWindowActive(w->widget()));
+        QVERIFY(QTest::qWaitForWindowActive(w->widget(), quarlin_test::kPatienceMs));
         w->TabPanel1()->setValue(3);
         w->SL_StatusLogField()->SetFocus();
         QVERIFY(w->SL_StatusLogField()->HasFocus());

@@ -266,7 +266,7 @@ private slots:
         QFETCH(QString, holder);
         const auto w = NewWindow();
         w->widget()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(w->widget()));
+        QVERIFY(QTest::qWaitForWindowActive(w->widget(), quarlin_test::kPatienceMs));
         const auto s = w->CatalogerSettingsMgr();
         QWidget* focus = nullptr;
         if (holder == "menu bar") {
@@ -274,10 +274,10 @@ private slots:
             QMenuBar* bar = w->widget()->menuBar();
             QAction* file = bar->actions().first();
             bar->setActiveAction(file);
-            QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() != nullptr, quarlin_test::kPatienceMs);
             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-            QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
-            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(bar));
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() == nullptr, quarlin_test::kPatienceMs);
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(bar), quarlin_test::kPatienceMs);
             focus = bar;
         } else {
             const auto control = w->Control(holder.toStdString());
@@ -285,7 +285,7 @@ private slots:
             w->TabPanel1()->setValue(control->PanelIndex() > 0 ? control->PanelIndex() - 1 : 0);
             control->SetFocus();
             focus = control->widget();
-            QTRY_VERIFY(focus->hasFocus());
+            QTRY_VERIFY_WITH_TIMEOUT(focus->hasFocus(), quarlin_test::kPatienceMs);
         }
         // Not running: the key is not the window's, and nothing is asked to stop.
         QTest::keyClick(focus, Qt::Key_Escape);
@@ -294,9 +294,9 @@ private slots:
             // That Escape let the bar go; take it back for the run.
             QMenuBar* bar = w->widget()->menuBar();
             bar->setActiveAction(bar->actions().first());
-            QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+            QTRY_VERIFY_WITH_TIMEOUT(QApplication::activePopupWidget() != nullptr, quarlin_test::kPatienceMs);
             QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
-            QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(bar));
+            QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget*>(bar), quarlin_test::kPatienceMs);
         }
         s->CatalogerRunning = true;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);

@@ -34,7 +34,7 @@ fw::Ref<fw::MenuItem> Item(const char* menu, const char* name) {
 }
 
 // How long a test waits for a window's run to end.
-constexpr int kRunTimeoutMs = 20000;
+constexpr int kRunTimeoutMs = quarlin_test::kPatienceMs;
 
 // Pumps the event loop until the window's run has ended (or the time is up).
 bool WaitUntilIdle(const fw::Ref<WindowMain>& w, int timeoutMs = kRunTimeoutMs) {

@@ -233,7 +233,7 @@ private slots:
         auto w = NewWindow();
         w->Show();
         QApplication::setActiveWindow(w->widget());
-        QVERIFY(QTest::qWaitForWindowActive(w->widget()));
+        QVERIFY(QTest::qWaitForWindowActive(w->widget(), quarlin_test::kPatienceMs));
         w->TabPanel1()->setValue(2);
         w->FO_01_CustomDelimiter_CB()->setValue(true);
         w->FO_01_CustomDelimiter_EF()->setText("|");

@@ -10,6 +10,7 @@
 #include "platform/gui/MenuItem.h"
 #include "platform/gui/ReadOnlyTextView.h"
 #include "support/EngineTestSupport.h"
+#include "support/SpecialFiles.h"
 #include "window/MenuBar1.h"
 #include "window/WindowViewText.h"
 
@@ -83,7 +84,7 @@ QPoint Row(fw::ReadOnlyTextView* view, int row, int x = 1) {
 void Activate(const fw::Ref<WindowViewText>& w) {
     w->widget()->activateWindow();
     QApplication::setActiveWindow(w->widget());
-    QVERIFY(QTest::qWaitForWindowActive(w->widget()));
+    QVERIFY(QTest::qWaitForWindowActive(w->widget(), quarlin_test::kPatienceMs));
 }
 
 } // namespace
@@ -125,12 +126,12 @@ private slots:
         // The area follows the window when the user makes it larger.
         const int extraWidth = w->widget()->width() - 480, extraHeight = w->widget()->height() - 360;
         w->widget()->resize(700 + extraWidth, 500 + extraHeight);
-        QTRY_COMPARE(area->Width(), 700);
-        QTRY_COMPARE(area->Height(), 500);
+        QTRY_COMPARE_WITH_TIMEOUT(area->Width(), 700, quarlin_test::kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(area->Height(), 500, quarlin_test::kPatienceMs);
         // and it cannot be made smaller than it opens.
         w->widget()->resize(100, 100);
-        QTRY_COMPARE(area->Width(), 480);
-        QTRY_COMPARE(area->Height(), 360);
+        QTRY_COMPARE_WITH_TIMEOUT(area->Width(), 480, quarlin_test::kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(area->Height(), 360, quarlin_test::kPatienceMs);
         QVERIFY(!w->ParentWindow);
         w->Close();
     }
@@ -175,7 +176,7 @@ private slots:
         // The lines of most of the text are found later, while the event loop runs.
         QVERIFY(view->indexing());
         QCOMPARE(area->Text(), catalog); // the program's text is exact at once
-        QTRY_VERIFY(!view->indexing());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->indexing(), quarlin_test::kPatienceMs);
         QVERIFY(SameText(QString::fromStdString(area->DisplayedText()), shown));
         QCOMPARE(view->lineCount(), static_cast<int>(shown.count(QLatin1Char('\n'))) + 1);
         QVERIFY(view->verticalScrollBar()->maximum() > view->lineCount() - 40);
@@ -229,7 +230,7 @@ private slots:
         QWidget* port = view->viewport();
         // Deep in the text, rows 2 to 5 dragged from their starts: three whole lines with their breaks.
         const int first = static_cast<int>(lines.size() * 2 / 3);
-        QTRY_VERIFY(!view->indexing());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->indexing(), quarlin_test::kPatienceMs);
         view->verticalScrollBar()->setValue(first);
         QCOMPARE(view->verticalScrollBar()->value(), first);
         QTest::mousePress(port, Qt::LeftButton, {}, Row(view, 2));
@@ -319,7 +320,7 @@ private slots:
         auto area = w->Control<fw::TextArea>("EditField1");
         area->setText(text);
         auto* view = ViewOf(w);
-        QTRY_VERIFY(!view->indexing());
+        QTRY_VERIFY_WITH_TIMEOUT(!view->indexing(), quarlin_test::kPatienceMs);
         const int needed = view->fontMetrics().horizontalAdvance(QString::fromStdString(wide)) - view->viewport()->width();
         QVERIFY(view->horizontalScrollBar()->maximum() >= needed);
         // Lines appended later widen it too.
@@ -394,6 +395,45 @@ private slots:
         QVERIFY(!Exists(unreachable));
         view->Close();
         parent->Close();
+    }
+
+    // Save Status Log never writes into a FIFO that has a reader, nor into a device: the file is never
+    // opened for writing, nothing arrives at the reader, it stays, and the user is told.
+    void saveStatusLogNeverGoesIntoAFifoOrADevice_data() {
+        QTest::addColumn<bool>("fifo");
+        QTest::newRow("a FIFO with a reader") << true;
+        QTest::newRow("a device") << false;
+    }
+    void saveStatusLogNeverGoesIntoAFifoOrADevice() {
+        QFETCH(bool, fifo);
+        Tree tree;
+        const std::string target = tree.Path("log");
+        if (fifo)
+            QCOMPARE(mkfifo(target.c_str(), 0644), 0);
+        else if (!quarlin_test::MakeNullDevice(target))
+            QSKIP("the test may not make a device");
+        std::unique_ptr<quarlin_test::FifoReader> reader;
+        if (fifo) {
+            reader = std::make_unique<quarlin_test::FifoReader>(target);
+            QVERIFY(reader->Attached());
+        }
+        quarlin_test::WriteOpenWatch watch(target);
+        QVERIFY(watch.Active());
+        auto w = fw::Window::Make<WindowMain>();
+        w->SL_StatusLogField()->setText("the status log\n");
+        fw::DialogTestHook::AnswerPath(target);
+        w->SaveStatusLog();
+        QCOMPARE(fw::DialogTestHook::Record().back().kind, fw::DialogTestHook::Kind::MsgBox);
+        QCOMPARE(fw::DialogTestHook::Record().back().message, "The status log could not be saved to " + target + ".");
+        QVERIFY(!watch.OpenedForWriting());
+        if (reader) QCOMPARE(reader->Received(), std::string());
+        struct stat st {};
+        QCOMPARE(lstat(target.c_str(), &st), 0);
+        QCOMPARE(st.st_mode & S_IFMT, fifo ? mode_t(S_IFIFO) : mode_t(S_IFCHR));
+        QCOMPARE(QDir(QString::fromStdString(tree.Root())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+                 QStringList{"log"}); // nothing temporary left
+        w->setWindowNeedsSaving(false);
+        w->Close();
     }
 };
 

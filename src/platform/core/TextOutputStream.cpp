@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -38,6 +39,29 @@ const char kNotRegular[] = "Not a regular file";
 }();
 
 thread_local std::string t_lastError;
+
+// The test record of syncs and renames (RecordPlacementForTesting); looked at once per step, off otherwise.
+std::atomic<bool> g_recordPlacement{false};
+std::mutex g_placementLock;
+std::vector<std::string> g_placementRecord;
+
+void NotePlacement(const char* step, const std::string& path) {
+    if (!g_recordPlacement.load(std::memory_order_relaxed)) return;
+    std::lock_guard<std::mutex> guard(g_placementLock);
+    g_placementRecord.push_back(std::string(step) + " " + path);
+}
+
+// The two steps that put a replacement in place: its data on the disk first, then its name.
+int SyncReplacement(int fd, const std::string& target) {
+    const int result = ::fsync(fd);
+    if (result == 0) NotePlacement("sync", target);
+    return result;
+}
+int RenameReplacement(const std::string& temp, const std::string& target) {
+    const int result = ::rename(temp.c_str(), target.c_str());
+    if (result == 0) NotePlacement("rename", target);
+    return result;
+}
 
 std::string SystemError(int error) {
     char buf[256];
@@ -161,7 +185,13 @@ Ref<TextOutputStream> TextOutputStream::Create(const std::string& path) {
 }
 
 Ref<TextOutputStream> TextOutputStream::Append(const std::string& path) {
-    // Not blocking: opening a FIFO for writing would otherwise wait for a reader forever.
+    // What the path leads to is looked at before anything is opened: a FIFO with a reader, or a device,
+    // would take the open itself as a writer arriving. A missing file is created below.
+    struct stat before {};
+    if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode))
+        return Refuse(S_ISDIR(before.st_mode) ? SystemError(EISDIR) : std::string(kNotRegular));
+    // Not blocking, and looked at again once open: something else may have taken the name meanwhile, and
+    // opening a FIFO for writing would otherwise wait for a reader forever.
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) return Refuse(SystemError(errno));
     struct stat st {};
@@ -175,6 +205,17 @@ Ref<TextOutputStream> TextOutputStream::Append(const std::string& path) {
 }
 
 std::string TextOutputStream::LastError() { return t_lastError; }
+
+void TextOutputStream::RecordPlacementForTesting(bool on) {
+    std::lock_guard<std::mutex> guard(g_placementLock);
+    g_placementRecord.clear();
+    g_recordPlacement.store(on);
+}
+
+std::vector<std::string> TextOutputStream::PlacementRecordForTesting() {
+    std::lock_guard<std::mutex> guard(g_placementLock);
+    return g_placementRecord;
+}
 
 bool TextOutputStream::WriteWholeFile(const std::string& path, const std::string& text) {
     Ref<TextOutputStream> s = Create(path);
@@ -271,13 +312,13 @@ bool TextOutputStream::finishClose() {
     flush();
     if (!failed_) {
         if (!tempPath_.empty()) {
-            if (::fsync(fd_) != 0) fail(errno);
+            if (SyncReplacement(fd_, path_) != 0) fail(errno);
             if (!failed_) {
                 const int fd = fd_;
                 fd_ = -1;
                 if (::close(fd) != 0) fail(errno);
             }
-            if (!failed_ && ::rename(tempPath_.c_str(), path_.c_str()) != 0) fail(errno);
+            if (!failed_ && RenameReplacement(tempPath_, path_) != 0) fail(errno);
         } else {
             const int fd = fd_;
             fd_ = -1;

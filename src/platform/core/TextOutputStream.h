@@ -9,13 +9,15 @@
 // a symbolic link, the link stays and the file it leads to is the one replaced (in that file's own
 // folder); a dangling link's target is created. A write past the process's file-size limit fails like
 // any other write: the layer ignores SIGXFSZ from start-up, so the limit never ends the process.
-// A stream made by Append adds to the end of an existing file in place.
+// A stream made by Append adds to the end of an existing file in place. Neither kind ever opens a FIFO, a
+// socket or a device for writing: only a regular file is written, or a new one created.
 
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/core/Ref.h"
 
@@ -29,13 +31,20 @@ public:
     // less the umask; a replaced file keeps its permission bits.
     static Ref<TextOutputStream> Create(const std::string& path);
     // Adds to the end of `path` (through a link to its target), creating it when missing; nil when it
-    // cannot be opened or is not a regular file. Never waits on a FIFO.
+    // cannot be opened or is not a regular file. What is not a regular file is refused without being
+    // opened for writing (opening a FIFO or a device can already wake its other end); never waits on a FIFO.
     static Ref<TextOutputStream> Append(const std::string& path);
     // Writes a whole file atomically in one step; True when it was written and renamed into place.
     static bool WriteWholeFile(const std::string& path, const std::string& text);
     // Why the last Create or Append on this thread gave nil: the system's reason ("No such file or
     // directory", "File too large", ...), or "Not a regular file". Like errno, read it right away.
     static std::string LastError();
+
+    // Tests: while on, each sync and each rename that puts a replacement file in place is noted, in the
+    // order they happen and whatever thread closes the stream, as "sync PATH" or "rename PATH" (PATH the
+    // file replaced). Turning it on empties the record.
+    static void RecordPlacementForTesting(bool on);
+    static std::vector<std::string> PlacementRecordForTesting();
 
     ~TextOutputStream();
     TextOutputStream(const TextOutputStream&) = delete;

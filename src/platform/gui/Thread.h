@@ -68,7 +68,8 @@ private:
 };
 
 // Tests: runs the event loop until the thread has finished or is suspended, or timeoutMs passed.
-// True when it finished or was suspended.
-bool WaitForThread(const std::shared_ptr<Thread>& thread, int timeoutMs = 10000);
+// True when it finished or was suspended. The default bound only stops a test that hangs: a run on a
+// busy machine takes its time.
+bool WaitForThread(const std::shared_ptr<Thread>& thread, int timeoutMs = 5 * 60 * 1000);
 
 } // namespace fw

@@ -27,6 +27,18 @@ void SetZone(const char* tz) {
     tzset();
 }
 
+// The C library's own text of a moment in local time, in a strftime format.
+std::string CLocalText(int64_t seconds, const char* format) {
+    const time_t t = static_cast<time_t>(seconds);
+    struct tm local {};
+    if (!localtime_r(&t, &local)) return "<no local time>";
+    char buf[128];
+    const size_t n = strftime(buf, sizeof buf, format, &local);
+    return std::string(buf, n);
+}
+
+int CLocalPart(int64_t seconds, const char* format) { return std::stoi(CLocalText(seconds, format)); }
+
 using quarlin_test::WriteFile;
 
 } // namespace
@@ -134,6 +146,51 @@ private slots:
         SetZone("UTC0");
     }
 
+    // One row per month of a year: every form names the day and time that the C library reads for the
+    // same moment in local time. The moment is 22:30:45 UTC on the 15th, seen three hours east of UTC,
+    // so the day and the hour come from the local time, not from UTC.
+    void everyMonthAsTheCLibraryReadsIt_data() {
+        QTest::addColumn<int>("month");
+        for (int month = 1; month <= 12; ++month)
+            QTest::newRow(qPrintable(QString("2009-%1").arg(month, 2, 10, QLatin1Char('0')))) << month;
+    }
+    void everyMonthAsTheCLibraryReadsIt() {
+        QFETCH(int, month);
+        SetZone("XXX-3");
+        struct tm utc {};
+        utc.tm_year = 2009 - 1900;
+        utc.tm_mon = month - 1;
+        utc.tm_mday = 15;
+        utc.tm_hour = 22;
+        utc.tm_min = 30;
+        utc.tm_sec = 45;
+        const int64_t seconds = static_cast<int64_t>(timegm(&utc));
+        QCOMPARE(CLocalPart(seconds, "%m"), month); // the 16th, local time, is in the same month
+        const fw::Date d = fw::Date::FromUnix(seconds);
+
+        QCOMPARE(d.SQLDate(), CLocalText(seconds, "%Y-%m-%d"));
+        QCOMPARE(d.SQLDateTime(), CLocalText(seconds, "%Y-%m-%d %H:%M:%S"));
+        std::string appended = "a line, then ";
+        d.AppendSQLDateTime(appended);
+        QCOMPARE(appended, "a line, then " + CLocalText(seconds, "%Y-%m-%d %H:%M:%S"));
+        QCOMPARE(d.Year(), CLocalPart(seconds, "%Y"));
+        QCOMPARE(d.Month(), CLocalPart(seconds, "%m"));
+        QCOMPARE(d.Day(), CLocalPart(seconds, "%d"));
+        QCOMPARE(d.Hour(), CLocalPart(seconds, "%H"));
+        QCOMPARE(d.Minute(), CLocalPart(seconds, "%M"));
+        QCOMPARE(d.Second(), CLocalPart(seconds, "%S"));
+
+        // The locale's forms of the C library's day and time.
+        const QDate day(CLocalPart(seconds, "%Y"), CLocalPart(seconds, "%m"), CLocalPart(seconds, "%d"));
+        const QTime time(CLocalPart(seconds, "%H"), CLocalPart(seconds, "%M"), CLocalPart(seconds, "%S"));
+        const QLocale loc = QLocale::system();
+        QCOMPARE(QString::fromStdString(d.ShortDate()), loc.toString(day, QLocale::ShortFormat));
+        QCOMPARE(QString::fromStdString(d.LongDate()), loc.toString(day, QLocale::LongFormat));
+        QCOMPARE(QString::fromStdString(d.ShortTime()), loc.toString(time, QLocale::ShortFormat));
+        QCOMPARE(QString::fromStdString(d.LongTime()), loc.toString(time, QLocale::LongFormat));
+        SetZone("UTC0");
+    }
+
     void localeFormsFollowTheSystemLocale() {
         SetZone("UTC0");
         const fw::Date d = fw::Date::FromUnix(1234567890);
@@ -155,9 +212,12 @@ private slots:
         QCOMPARE(fw::Date().UnixSeconds(), int64_t(1236427509));
         QCOMPARE(fw::Date().SQLDate(), std::string("2009-03-07"));
         fw::Date::ClearNowForTesting();
-        const int64_t now = static_cast<int64_t>(time(nullptr));
+        // Between two readings of the system's clock, however long the machine took between them (a
+        // second to spare either way: time() may read a coarser clock).
+        const int64_t before = static_cast<int64_t>(time(nullptr));
         const int64_t got = fw::Date().UnixSeconds();
-        QVERIFY(got >= now - 5 && got <= now + 5);
+        const int64_t after = static_cast<int64_t>(time(nullptr));
+        QVERIFY(got >= before - 1 && got <= after + 1);
         SetZone("UTC0");
     }
 

@@ -219,11 +219,11 @@ private slots:
             }
             QVERIFY(top);
             for (int32_t i = 1; i <= 10; ++i) QVERIFY(top->TrueItem(i)->Exists());
-            QTRY_VERIFY_WITH_TIMEOUT(WalkTesting::ItemsReadAhead() > before, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(WalkTesting::ItemsReadAhead() > before, quarlin_test::kPatienceMs);
             QVERIFY(WalkTesting::OpenDescriptors() > 0);
         }
         // A worker may be finishing a batch of a listing let go: it closes it when done.
-        QTRY_COMPARE_WITH_TIMEOUT(WalkTesting::OpenDescriptors(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(WalkTesting::OpenDescriptors(), 0, quarlin_test::kPatienceMs);
         QVERIFY2(ReadAheadThreadsEnd(), "read-ahead threads still running");
         QCOMPARE(OpenDescriptorsOfProcess(), descriptors);
     }

@@ -1,8 +1,10 @@
-// Text files: atomic replacement (the old file survives every failure, and leaves no temporary file),
-// writing through symbolic links (the link stays, its target is replaced in the target's folder),
-// never replacing what is not a regular file, the file-size limit, permissions, buffering, append, and
-// reading whole files and lines, regular files only and without waiting.
+// Text files: atomic replacement (the old file survives every failure, and leaves no temporary file, and
+// its data is synced before its name is moved), writing through symbolic links (the link stays, its
+// target is replaced in the target's folder), never replacing or writing into what is not a regular file,
+// the file-size limit, permissions, buffering, append, and reading whole files and lines, regular files
+// only and without waiting.
 
+#include "support/SpecialFiles.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 
@@ -96,7 +98,7 @@ bool MakeSocket(const std::string& path) {
 // while it is waiting there: the FIFO's other end is opened to let it go, and the answer is False.
 bool EndsWithoutWaiting(const std::function<void()>& call, const std::string& fifo) {
     auto done = std::async(std::launch::async, call);
-    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready) return true;
+    if (done.wait_for(std::chrono::milliseconds(quarlin_test::kPatienceMs)) == std::future_status::ready) return true;
     const int a = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
     const int b = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
     done.wait();
@@ -160,6 +162,47 @@ private slots:
         QCOMPARE(ReadFile(path), std::string("new content"));
         QCOMPARE(ModeOf(path), mode_t(0600));
         QCOMPARE(Entries(folder).size(), size_t(1));
+    }
+
+    // A replacement's data reaches the disk before its name replaces the old file's, so that a crash
+    // leaves the old file or the whole new one: closed here or on the stream's own thread, and through a
+    // link (the file it leads to is synced and replaced). Appending replaces nothing.
+    void replacementIsSyncedBeforeItIsRenamed_data() {
+        QTest::addColumn<bool>("ownThread");
+        QTest::addColumn<bool>("throughALink");
+        QTest::newRow("Close") << false << false;
+        QTest::newRow("StartClose") << true << false;
+        QTest::newRow("through a link") << false << true;
+    }
+    void replacementIsSyncedBeforeItIsRenamed() {
+        QFETCH(bool, ownThread);
+        QFETCH(bool, throughALink);
+        const std::string folder = freshFolder();
+        const std::string path = folder + "/catalog.txt";
+        std::string target = path;
+        WriteFile(path, "old");
+        if (throughALink) {
+            target = folder + "/kept.txt";
+            QCOMPARE(rename(path.c_str(), target.c_str()), 0);
+            QCOMPARE(symlink("kept.txt", path.c_str()), 0);
+        }
+        TextOutputStream::RecordPlacementForTesting(true);
+        auto s = TextOutputStream::Create(path);
+        QVERIFY(s);
+        s->Write(std::string(3 << 20, 'n')); // more than one buffer
+        if (ownThread) {
+            s->StartClose();
+            QVERIFY(s->WaitClosed(quarlin_test::kPatienceMs));
+        }
+        QVERIFY(s->Close());
+        auto appended = TextOutputStream::Append(folder + "/log.txt");
+        QVERIFY(appended);
+        appended->Write("appended");
+        QVERIFY(appended->Close());
+        const std::vector<std::string> steps = TextOutputStream::PlacementRecordForTesting();
+        TextOutputStream::RecordPlacementForTesting(false);
+        QCOMPARE(steps, (std::vector<std::string>{"sync " + target, "rename " + target}));
+        QCOMPARE(ReadFile(target).size(), size_t(3 << 20));
     }
 
     void abandonedStreamLeavesOldFile() {
@@ -568,6 +611,65 @@ private slots:
         QVERIFY(lstat("/dev/null", &st) == 0 && S_ISCHR(st.st_mode));
         QVERIFY(lstat((folder + "/adir").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
         QVERIFY(lstat((folder + "/fifo").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+        QVERIFY(TempFiles(folder).empty());
+    }
+
+    // Neither appending nor replacing writes into a FIFO that has a reader or into a device, directly or
+    // through a link: the stream is refused before the file is ever opened for writing (opening alone
+    // wakes a FIFO's reader, and may start a device), nothing arrives at the reader, and the file stays.
+    void nothingGoesIntoAFifoOrADevice_data() {
+        QTest::addColumn<bool>("append");
+        QTest::addColumn<QString>("kind");
+        for (const bool append : {true, false})
+            for (const char* kind : {"FIFO with a reader", "link to a FIFO with a reader", "device", "link to a device"})
+                QTest::newRow(((append ? "append to a " : "replace a ") + std::string(kind)).c_str()) << append << kind;
+        // The system's own /dev/null only where a fault would cost nothing: appended to, never replaced.
+        QTest::newRow("append to /dev/null") << true << "/dev/null";
+    }
+    void nothingGoesIntoAFifoOrADevice() {
+        QFETCH(bool, append);
+        QFETCH(QString, kind);
+        const std::string folder = freshFolder();
+        const std::string fifo = folder + "/fifo";
+        const std::string device = folder + "/null";
+        QCOMPARE(mkfifo(fifo.c_str(), 0644), 0);
+        const bool deviceMade = quarlin_test::MakeNullDevice(device);
+        std::string special = fifo;
+        mode_t type = S_IFIFO;
+        if (kind.contains("device")) {
+            if (!deviceMade) QSKIP("the test may not make a device");
+            special = device;
+            type = S_IFCHR;
+        } else if (kind == "/dev/null") {
+            special = "/dev/null";
+            type = S_IFCHR;
+        }
+        std::string path = special;
+        if (kind.startsWith("link")) {
+            path = folder + "/doc";
+            QCOMPARE(symlink(special.c_str(), path.c_str()), 0);
+        }
+        quarlin_test::FifoReader reader(fifo);
+        QVERIFY(reader.Attached());
+        // Other programs use /dev/null meanwhile: whether it was opened is watched only on the test's own.
+        quarlin_test::WriteOpenWatch watch(special);
+        if (kind != "/dev/null") QVERIFY(watch.Active());
+
+        fw::Ref<TextOutputStream> s = append ? TextOutputStream::Append(path) : TextOutputStream::Create(path);
+        const std::string why = TextOutputStream::LastError();
+        if (s) {
+            // A stream given all the same: what it writes shows where it went.
+            s->Write("written\n");
+            s->Close();
+        }
+        QCOMPARE(reader.Received(), std::string());
+        if (kind != "/dev/null") QVERIFY(!watch.OpenedForWriting());
+        QVERIFY(!s);
+        QCOMPARE(why, std::string("Not a regular file"));
+        struct stat st {};
+        QCOMPARE(lstat(special.c_str(), &st), 0);
+        QCOMPARE(st.st_mode & S_IFMT, type);
+        if (kind.startsWith("link")) QVERIFY(IsLink(path));
         QVERIFY(TempFiles(folder).empty());
     }
 };

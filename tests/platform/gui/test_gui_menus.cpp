@@ -260,8 +260,8 @@ private slots:
         QCOMPARE(a->MenuBar().get(), App()->MenuBar().get());
         App()->MenuBar()->FindItem("MacMenuBarMenu")->setVisible(false);
         const QStringList titles = {"&File", "&Edit", "Catalog", "Help"};
-        QTRY_COMPARE(Titles(a->widget()->menuBar()), titles);
-        QTRY_COMPARE(Titles(b->widget()->menuBar()), titles);
+        QTRY_COMPARE_WITH_TIMEOUT(Titles(a->widget()->menuBar()), titles, quarlin_test::kPatienceMs);
+        QTRY_COMPARE_WITH_TIMEOUT(Titles(b->widget()->menuBar()), titles, quarlin_test::kPatienceMs);
         // The application-menu entries: Quit ends File, Preferences ends Edit, About ends Help.
         auto lastText = [](QMenuBar* bar, int menu) {
             QMenu* m = bar->actions().at(menu)->menu();
@@ -335,14 +335,14 @@ private slots:
     void choosingFromTheQtMenuRunsTheHandler() {
         auto w = Window::Make<MenuWindow>();
         w->Show();
-        QTRY_VERIFY(!w->widget()->menuBar()->actions().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!w->widget()->menuBar()->actions().isEmpty(), quarlin_test::kPatienceMs);
         QMenu* catalog = w->widget()->menuBar()->actions().at(2)->menu();
         emit catalog->aboutToShow(); // runs the enabling pass and fills the menu
         QAction* run = catalog->findChild<QAction*>("CatalogCatalogFolder");
         QVERIFY(run);
         QVERIFY(run->isEnabled());
         run->trigger();
-        QTRY_COMPARE(w->ran, std::vector<std::string>{"run"});
+        QTRY_COMPARE_WITH_TIMEOUT(w->ran, std::vector<std::string>{"run"}, quarlin_test::kPatienceMs);
         w->running = true;
         emit catalog->aboutToShow();
         run = catalog->findChild<QAction*>("CatalogCatalogFolder");

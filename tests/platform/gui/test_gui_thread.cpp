@@ -298,8 +298,8 @@ private slots:
             t->Run();
         }
         QVERIFY(!weak.expired());
-        QTRY_COMPARE(log.size(), size_t(5));
-        QTRY_VERIFY(weak.expired()); // let go once finished
+        QTRY_COMPARE_WITH_TIMEOUT(log.size(), size_t(5), quarlin_test::kPatienceMs);
+        QTRY_VERIFY_WITH_TIMEOUT(weak.expired(), quarlin_test::kPatienceMs); // let go once finished
     }
 
     void unfinishedThreadsAreReleasedWhenTheLoopEnds() {
@@ -312,7 +312,7 @@ private slots:
             weak = t;
             t->Run();
         }
-        QTRY_VERIFY(log.size() > 2);
+        QTRY_VERIFY_WITH_TIMEOUT(log.size() > 2, quarlin_test::kPatienceMs);
         QVERIFY(!weak.expired());
         Thread::ReleaseAll();
         QVERIFY(weak.expired());
@@ -330,7 +330,7 @@ private slots:
         QVERIFY(t->Finished());
         QVERIFY(!t->quitResult);
         QCOMPARE(w->asked, 0);
-        QTRY_COMPARE(w->asked, 1);
+        QTRY_COMPARE_WITH_TIMEOUT(w->asked, 1, quarlin_test::kPatienceMs);
         QVERIFY(!w->askedInsideThread);
         QVERIFY(!App()->Quitting()); // the window refused
         w->Close();
@@ -339,7 +339,7 @@ private slots:
     void deepNestingDoesNotGrowTheStack() {
         auto t = std::make_shared<Deep>(100000);
         t->Run();
-        QVERIFY(WaitForThread(t, 120000));
+        QVERIFY(WaitForThread(t, quarlin_test::kPatienceMs));
         QCOMPARE(t->reached, 100000);
         QCOMPARE(t->visited, 100000L);
     }
@@ -390,7 +390,7 @@ private slots:
         auto t = std::make_shared<Asker>(w);
         t->Run();
         QMessageBox* box = nullptr;
-        QTRY_VERIFY((box = w->widget()->findChild<QMessageBox*>()) != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT((box = w->widget()->findChild<QMessageBox*>()) != nullptr, quarlin_test::kPatienceMs);
         QCOMPARE(box->windowModality(), Qt::WindowModal);
         QCOMPARE(box->text(), QString("Stop or continue?"));
         QAbstractButton* cont = nullptr;

@@ -135,7 +135,7 @@ private slots:
         QEvent activate(QEvent::ActivationChange);
         b->widget()->activateWindow();
         QApplication::setActiveWindow(b->widget());
-        QTRY_COMPARE(App()->Window(0).get(), static_cast<Window*>(b.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(App()->Window(0).get(), static_cast<Window*>(b.get()), quarlin_test::kPatienceMs);
         c->Close();
         QCOMPARE(App()->WindowCount(), 2);
         QVERIFY(!App()->IsListed(c.get()));
@@ -170,12 +170,12 @@ private slots:
         QCloseEvent e;
         QCoreApplication::sendEvent(w->widget(), &e);
         QVERIFY(!e.isAccepted());
-        QTRY_COMPARE(w->cancelCloseArgs.size(), size_t(2));
+        QTRY_COMPARE_WITH_TIMEOUT(w->cancelCloseArgs.size(), size_t(2), quarlin_test::kPatienceMs);
         QVERIFY(App()->IsListed(w.get()));
         w->refuseClose = false;
         QCloseEvent e2;
         QCoreApplication::sendEvent(w->widget(), &e2);
-        QTRY_VERIFY(w->IsClosed());
+        QTRY_VERIFY_WITH_TIMEOUT(w->IsClosed(), quarlin_test::kPatienceMs);
         QVERIFY(!App()->IsListed(w.get()));
         QCOMPARE(App()->log.back(), std::string("w.Close"));
     }
