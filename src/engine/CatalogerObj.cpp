@@ -171,6 +171,8 @@ fw::Task CatalogerObj::CatalogerMaster() {
 void CatalogerObj::ReleaseWalk() {
     // The start folder's names are read afresh by the next run, and what the walk kept open for speed (the
     // start folder's descriptor, the package test's folders) goes back: a window at rest holds nothing open.
+    // A stopped walk left the folders it was inside on the way out.
+    mOpenFolders.clear();
     if (CatalogerSettingsMgr->FO_StartLocation) CatalogerSettingsMgr->FO_StartLocation->Refresh();
     fw::System::ReleaseStandInDescriptors();
 }
@@ -296,9 +298,9 @@ bool CatalogerObj::LeadsBack(const fw::FolderItemRef& folder, const FolderIdenti
 
 bool CatalogerObj::SortFolderFile(const fw::FolderItemRef& item) {
     switch (CatalogerSettingsMgr->CO_01_FilesAndFolders) {
-    case 0: return true;
-    case 1: return !item->Directory();
-    case 2: return item->Directory();
+    case CatalogerSettingsMgrObj::kFilesAndFolders: return true;
+    case CatalogerSettingsMgrObj::kFilesOnly: return !item->Directory();
+    case CatalogerSettingsMgrObj::kFoldersOnly: return item->Directory();
     default: return false;
     }
 }
@@ -588,7 +590,7 @@ fw::Task CatalogerObj::SaveCatalog() {
         co_return;
     }
     CatalogWriter = stream;
-    if (s.FO_01_SaveMetadata == 0) WriteMetadata();
+    if (s.FO_01_SaveMetadata == CatalogerSettingsMgrObj::kMetadataFirst) WriteMetadata();
     Report("Collecting catalog data for writing");
 
     std::string buffer;
@@ -606,7 +608,7 @@ fw::Task CatalogerObj::SaveCatalog() {
         co_await fw::Yield();
     }
     if (!buffer.empty()) CatalogWriter->Write(buffer);
-    if (CatalogerSettingsMgr->FO_01_SaveMetadata == 1) WriteMetadata();
+    if (CatalogerSettingsMgr->FO_01_SaveMetadata == CatalogerSettingsMgrObj::kMetadataLast) WriteMetadata();
 
     if (CatalogWriter->Failed()) {
         // Nothing half-written replaces an older catalog: the stream is dropped unclosed.

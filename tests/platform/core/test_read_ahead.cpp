@@ -126,6 +126,8 @@ private slots:
     void theSameWalkWithAndWithoutReadAhead() {
         const uint64_t before = WalkTesting::ItemsReadAhead();
         const std::vector<std::string> with = WalkOf(root_, true);
+        // A worker may still be in the middle of a batch of the walk let go: counted once all have ended.
+        QVERIFY(quarlin_test::ReadAheadThreadsEnd());
         const uint64_t readAhead = WalkTesting::ItemsReadAhead() - before;
         const std::vector<std::string> without = WalkOf(root_, false);
         QCOMPARE(WalkTesting::ItemsReadAhead() - before, readAhead); // none without it
@@ -204,22 +206,36 @@ private slots:
 
     // A walk let go half-way (a stopped run, a closed window): the threads end and every descriptor the
     // listings held is closed.
+    // A walk let go early (a run stopped, a window closed) frees what was read ahead for it: listings the
+    // walk took and listings of folders it never reached.
+    void aWalkLetGoLeavesNoThreadOrDescriptor_data() {
+        QTest::addColumn<int>("entries"); // how far into the folder top0 the walk went; 0: not into it
+        QTest::newRow("only the first item of the tree held") << 0;
+        QTest::newRow("ten entries into a folder of many") << 10;
+    }
     void aWalkLetGoLeavesNoThreadOrDescriptor() {
+        QFETCH(int, entries);
         QVERIFY(ReadAheadThreadsEnd());
         const int descriptors = OpenDescriptorsOfProcess();
         const uint64_t before = WalkTesting::ItemsReadAhead();
         {
-            // A walk stopped a few entries into a folder of many, as a suspended run holds it.
             WalkTesting::SetReadAhead(true);
             FolderItemRef root = FolderItem::FromPath(root_);
-            FolderItemRef top;
-            for (int32_t i = 1; i <= root->Count(); ++i) {
-                FolderItemRef child = root->TrueItem(i);
-                if (child->Name() == "top0") top = child;
+            FolderItemRef first = root->TrueItem(1);
+            QVERIFY(first && first->Exists());
+            if (entries > 0) {
+                FolderItemRef top;
+                for (int32_t i = 1; i <= root->Count(); ++i) {
+                    FolderItemRef child = root->TrueItem(i);
+                    if (child->Name() == "top0") top = child;
+                }
+                QVERIFY(top);
+                for (int32_t i = 1; i <= entries; ++i) QVERIFY(top->TrueItem(i)->Exists());
+                QTRY_VERIFY_WITH_TIMEOUT(WalkTesting::ItemsReadAhead() > before, quarlin_test::kPatienceMs);
+            } else {
+                // The folders among the first entries are read ahead, and none of them is ever taken.
+                QTRY_VERIFY_WITH_TIMEOUT(WalkTesting::OpenDescriptors() > 1, quarlin_test::kPatienceMs);
             }
-            QVERIFY(top);
-            for (int32_t i = 1; i <= 10; ++i) QVERIFY(top->TrueItem(i)->Exists());
-            QTRY_VERIFY_WITH_TIMEOUT(WalkTesting::ItemsReadAhead() > before, quarlin_test::kPatienceMs);
             QVERIFY(WalkTesting::OpenDescriptors() > 0);
         }
         // A worker may be finishing a batch of a listing let go: it closes it when done.
