@@ -6,10 +6,17 @@
 // The values are the same a walk would read, taken a few milliseconds earlier.
 //
 // One per listing, owned by its fw::FolderListing. The work is done by a process-wide pool of threads (as
-// many as the cores, less the walk's own) that holds no listing alive: a listing the walk lets go is
-// dropped with its results, and the threads end once there has been nothing to do for a moment. Read-ahead
-// is bounded: a few batches per listing beyond the walk, and a few folders read ahead at once.
-// QUARLIN_READ_AHEAD=0 in the environment turns it off.
+// many as the processors the process may use, less the walk's own); the threads end once there has been
+// nothing to do for a moment. Read-ahead is bounded: a few batches per listing beyond the walk, and a few
+// folders read ahead at once. QUARLIN_READ_AHEAD=0 in the environment turns it off.
+//
+// Threads. The pool's list of work names listings weakly: a listing the walk lets go is dropped with its
+// results and its work. A worker holds the listing it reads only for one batch (at most 32 entries) or one
+// folder; a listing let go meanwhile goes, and closes its descriptor, when that worker is done with it.
+// Locks are taken in one order: the pool's, then a listing's read-ahead's, then the descriptor table's
+// (fw::FolderListing); a listing may be destroyed under the first two, which takes the third. Waking:
+// the walk wakes one waiting thread (or starts one) when it adds work, a woken thread wakes the next while
+// work is left, and taking a folder read ahead wakes one when there is room for several more.
 
 #include <atomic>
 #include <cstddef>
