@@ -5,6 +5,7 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <new>
@@ -17,10 +18,17 @@ constexpr size_t kReserveBytes = 16 << 20;
 // What must still be to be had between two checks: drawing, and the jumps in which a process takes
 // memory (a new thread's stack takes 8 MB of address space at once).
 constexpr size_t kHeadroomBytes = 32 << 20;
-// Allocation arenas: the main one and one for every other thread. The C library would otherwise give
-// each thread an arena of its own, 64 MB of address space each, which under an address-space limit
-// runs a process out of memory that it never uses; the threads allocate little.
-constexpr int kArenas = 2;
+constexpr int kArenasUnderALimit = 2;
+
+// Whether the process's address space or data is limited (ulimit -v, ulimit -d).
+bool MemoryLimited() {
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        struct rlimit rl {};
+        if (getrlimit(resource, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY) return true;
+    }
+    return false;
+}
+
 std::atomic<void*> g_reserve{nullptr};
 
 // Address space (and data) of that size, untouched.
@@ -33,7 +41,10 @@ void* MapUntouched(size_t bytes) {
 
 void MemoryReserve::Keep() {
     if (g_reserve.load()) return;
-    mallopt(M_ARENA_MAX, kArenas);
+    // The C library gives each thread that allocates an allocation arena of its own, each taking 64 MB of
+    // address space at once, more than a check between two steps of a run can see coming. Under a limit,
+    // the threads share one besides the main one: they allocate little, and the room goes to the catalog.
+    if (MemoryLimited()) mallopt(M_ARENA_MAX, kArenasUnderALimit);
     void* reserve = MapUntouched(kReserveBytes);
     void* none = nullptr;
     if (reserve && !g_reserve.compare_exchange_strong(none, reserve)) munmap(reserve, kReserveBytes);

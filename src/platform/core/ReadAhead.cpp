@@ -7,10 +7,10 @@
 #include "platform/core/FinderInfo.h"
 #include "platform/core/FolderListing.h"
 #include "platform/core/ItemStat.h"
+#include "platform/core/System.h"
 #include "platform/core/ThreadStart.h"
 
 #include <dirent.h>
-#include <sched.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -31,14 +31,6 @@ constexpr auto kIdleEnd = std::chrono::milliseconds(250); // a thread with nothi
 constexpr int kFoldersPerWake = 8;                        // room for this many more folders wakes a waiting thread
 
 std::atomic<int> g_enabledOverride{-1}; // -1: as the environment says
-
-// The processors this process may run on (taskset, a container's CPU set), not all the machine has.
-unsigned UsableProcessors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
 std::atomic<uint64_t> g_itemsReadAhead{0};
 
 } // namespace
@@ -79,7 +71,7 @@ struct ReadAhead::Pool {
         return *pool;
     }
     static int MaxThreads() {
-        return static_cast<int>(std::clamp(UsableProcessors(), 2u, 16u)) - 1;
+        return static_cast<int>(std::clamp(System::UsableProcessors(), 2u, 16u)) - 1;
     }
 
     // With mutex held: puts work on the list at its place (before work of the same place: with places
@@ -273,7 +265,7 @@ bool ReadAhead::Enabled() {
     static const bool fromEnvironment = [] {
         const char* value = std::getenv("QUARLIN_READ_AHEAD");
         const bool off = value && (std::strcmp(value, "0") == 0 || std::strcmp(value, "off") == 0);
-        return !off && UsableProcessors() > 1;
+        return !off && System::UsableProcessors() > 1;
     }();
     return fromEnvironment;
 }

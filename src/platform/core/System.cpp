@@ -2,12 +2,15 @@
 
 #include <dlfcn.h>
 #include <limits.h>
+#include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -137,6 +140,13 @@ void System::ReleaseStandInDescriptors() {
         release = dlsym(opened->second, "QuarlinStandInReleaseDescriptors");
     }
     if (release) reinterpret_cast<void (*)()>(release)();
+}
+
+unsigned System::UsableProcessors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 std::string System::EnvironmentVariable(const std::string& name) {

@@ -25,6 +25,9 @@ public:
     // The value of an environment variable; "" when it is not set.
     static std::string EnvironmentVariable(const std::string& name);
 
+    // The processors this process may run on (as taskset or a container's CPU set allows), at least 1.
+    static unsigned UsableProcessors();
+
     // Microseconds of a monotonic clock (since an arbitrary start, such as the system's start-up).
     static double Microseconds();
     // Tests: Microseconds answers clock() from now on; an empty function returns to the real clock.
