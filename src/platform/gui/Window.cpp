@@ -192,7 +192,12 @@ void Window::ApplyDesign(const WindowDesign& d) {
         content_->setMaximumSize(d.MaxWidth > 0 ? d.MaxWidth : QWIDGETSIZE_MAX, d.MaxHeight > 0 ? d.MaxHeight : QWIDGETSIZE_MAX);
         content_->resize(d.Width, d.Height);
     }
-    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint;
+    // Window managers read a normal window's button hints loosely (some offer minimising to every normal
+    // window whatever the hints say); a dialog's window type tells them that the window is none to
+    // minimise or maximise. A window designed without both buttons (preferences, about) is therefore
+    // shown as a dialog. It stays non-modal like any other window.
+    const Qt::WindowType type = d.MinimizeButton || d.MaximizeButton ? Qt::Window : Qt::Dialog;
+    Qt::WindowFlags flags = type | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint;
     if (d.CloseButton) flags |= Qt::WindowCloseButtonHint;
     if (d.MinimizeButton) flags |= Qt::WindowMinimizeButtonHint;
     if (d.MaximizeButton && d.Resizeable) flags |= Qt::WindowMaximizeButtonHint;

@@ -37,7 +37,7 @@ struct WindowDesign {
     bool Visible = true;
     bool Resizeable = true;
     bool CloseButton = true;
-    bool MinimizeButton = true;
+    bool MinimizeButton = true; // both buttons off: a (non-modal) dialog to the window manager
     bool MaximizeButton = true;
     bool MenuBarVisible = true;
     int Placement = 0; // 0 default, 4 centred on the screen (others: default)
