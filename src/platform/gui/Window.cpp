@@ -253,20 +253,6 @@ void Window::setTop(int v) {
     main_->move(main_->pos() + QPoint(0, v - g.y()));
 }
 
-void Window::setWidth(int v) {
-    width_ = v;
-    if (content_->minimumWidth() == content_->maximumWidth()) content_->setFixedWidth(v);
-    else content_->resize(v, content_->height());
-    main_->adjustSize();
-}
-
-void Window::setHeight(int v) {
-    height_ = v;
-    if (content_->minimumHeight() == content_->maximumHeight()) content_->setFixedHeight(v);
-    else content_->resize(content_->width(), v);
-    main_->adjustSize();
-}
-
 void Window::Show() {
     auto keep = shared_from_this();
     closed_ = false;
@@ -316,17 +302,9 @@ void Window::Minimize() {
     CallIntoQt([&] { main_->showMinimized(); });
 }
 
-void Window::Restore() {
-    CallIntoQt([&] { main_->showNormal(); });
-}
-
 bool Window::Minimized() const { return main_->isMinimized(); }
 
 void Window::Refresh() { main_->update(); }
-
-void Window::BringToFront() {
-    if (auto* app = Application::Current()) app->MoveToFront(this);
-}
 
 void Window::setMenuBar(const Ref<fw::MenuBar>& bar) {
     menuBar_ = bar;
