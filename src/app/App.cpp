@@ -88,9 +88,10 @@ bool App::OpenSettingsFile(const fw::FolderItemRef& file) {
     // linger in the window list), and none is bound to it, so a later Save never overwrites a file that
     // was not a settings file. The user is told what it is instead of seeing nothing happen.
     CatalogerSettingsFileMgrObj::LoadProblem problem;
-    const fw::Ref<fw::XmlDocument> document = CatalogerSettingsFileMgrObj::LoadSettingsDocument(file, &problem);
+    std::string reason;
+    const fw::Ref<fw::XmlDocument> document = CatalogerSettingsFileMgrObj::LoadSettingsDocument(file, &problem, &reason);
     if (!document) {
-        CatalogerSettingsFileMgrObj::TellNotSettingsDocument(file, problem, CurrentWindowMain());
+        CatalogerSettingsFileMgrObj::TellNotSettingsDocument(file, problem, CurrentWindowMain(), reason);
         return false;
     }
     OpeningScope opening;
@@ -147,8 +148,9 @@ void App::Event_OpenDocument(fw::FolderItemRef item) {
     if (!item->Directory()) {
         // Only a settings document makes a window; for anything else the user is told what it is.
         CatalogerSettingsFileMgrObj::LoadProblem problem;
-        if (!CatalogerSettingsFileMgrObj::LoadSettingsDocument(item, &problem)) {
-            CatalogerSettingsFileMgrObj::TellNotSettingsDocument(item, problem, CurrentWindowMain());
+        std::string reason;
+        if (!CatalogerSettingsFileMgrObj::LoadSettingsDocument(item, &problem, &reason)) {
+            CatalogerSettingsFileMgrObj::TellNotSettingsDocument(item, problem, CurrentWindowMain(), reason);
             return;
         }
     }

@@ -3,7 +3,6 @@
 #include "app/App.h"
 #include "app/PreferencesMgr.h"
 #include "platform/gui/MessageDialog.h"
-#include "settings/CatalogerSettingsFileMgrObj.h"
 #include "window/WindowMain.h"
 
 RecentFileMenuItemObj::RecentFileMenuItemObj(const fw::FolderItemRef& f) {
@@ -17,12 +16,10 @@ void RecentFileMenuItemObj::Constructor(const fw::FolderItemRef& f) {
 }
 
 bool RecentFileMenuItemObj::Event_Action() {
-    // What cannot be read as a file (it has gone, or something that is no regular file took its name:
-    // a folder, a FIFO, a socket) counts as missing; a readable file that is no settings document is
-    // told about by OpenCataloger.
-    CatalogerSettingsFileMgrObj::LoadProblem problem = CatalogerSettingsFileMgrObj::LoadProblem::Unreadable;
-    if (RecentFile->Exists()) CatalogerSettingsFileMgrObj::LoadSettingsDocument(RecentFile, &problem);
-    if (problem != CatalogerSettingsFileMgrObj::LoadProblem::Unreadable) {
+    // A file that is there is opened, and OpenCataloger tells the user when it is no settings document
+    // or cannot be read (with the reason). What is not a regular file any more (it has gone, or a
+    // folder, FIFO or socket took its name) counts as moved.
+    if (RecentFile->IsRegularFile()) {
         TheApp().OpenCataloger(RecentFile);
         return false;
     }

@@ -154,14 +154,23 @@ void CatalogerSettingsFileMgrObj::Revert() {
 }
 
 fw::Ref<fw::XmlDocument> CatalogerSettingsFileMgrObj::LoadSettingsDocument(const fw::FolderItemRef& file,
-                                                                           LoadProblem* problem) {
-    LoadProblem ignored;
-    LoadProblem& why = problem ? *problem : ignored;
+                                                                           LoadProblem* problem,
+                                                                           std::string* systemReason) {
+    LoadProblem ignoredProblem;
+    LoadProblem& why = problem ? *problem : ignoredProblem;
+    std::string ignoredReason;
+    std::string& reason = systemReason ? *systemReason : ignoredReason;
     why = LoadProblem::Unreadable;
+    reason.clear();
     if (!file) return nullptr;
-    // Only a regular file opens (a FIFO, socket, device or folder is treated as missing, at once).
+    // Only a regular file opens (a FIFO, socket, device or folder is treated as missing, at once); a
+    // regular file that would not open (no permission) is named with the system's reason.
     fw::Ref<fw::TextInputStream> stream = file->OpenAsTextFile();
-    if (!stream) return nullptr;
+    if (!stream) {
+        const std::string openError = fw::TextInputStream::LastError();
+        if (file->IsRegularFile()) reason = openError;
+        return nullptr;
+    }
     auto document = fw::New<fw::XmlDocument>();
     try {
         std::string text = stream->ReadAll();
@@ -170,9 +179,12 @@ fw::Ref<fw::XmlDocument> CatalogerSettingsFileMgrObj::LoadSettingsDocument(const
         document->LoadXml(text);
     } catch (const fw::XmlException&) {
         return nullptr; // not well-formed: treated as no settings document at all
-    } catch (const fw::IOException&) {
-        why = LoadProblem::NotXml;
-        return nullptr; // could not be read whole (a read error, or far too large for a settings file)
+    } catch (const fw::IOException& e) {
+        // A read that failed leaves a file that cannot be read; one far too large for a settings file
+        // (no system error) is no settings document.
+        if (e.ErrorNumber != 0) reason = e.Message;
+        else why = LoadProblem::NotXml;
+        return nullptr;
     }
     why = LoadProblem::NotSettings;
     if (!XMLMgr::GetRoot(kRootName, document)) return nullptr;
@@ -181,12 +193,15 @@ fw::Ref<fw::XmlDocument> CatalogerSettingsFileMgrObj::LoadSettingsDocument(const
 }
 
 void CatalogerSettingsFileMgrObj::TellNotSettingsDocument(const fw::FolderItemRef& file, LoadProblem problem,
-                                                          const fw::Ref<WindowMain>& window) {
+                                                          const fw::Ref<WindowMain>& window,
+                                                          const std::string& systemReason) {
     fw::MessageDialog d;
     d.Icon = 2;
     d.Message = "\"" + (file ? file->DisplayName() : std::string()) + "\" is not a settings document.";
     switch (problem) {
-    case LoadProblem::Unreadable: d.Explanation = "It cannot be read as a file."; break;
+    case LoadProblem::Unreadable:
+        d.Explanation = systemReason.empty() ? "It cannot be read as a file." : "It cannot be read: " + systemReason + ".";
+        break;
     case LoadProblem::NotXml: d.Explanation = "It is not well-formed XML."; break;
     default: d.Explanation = "It is an XML document, but holds no cataloger settings."; break;
     }

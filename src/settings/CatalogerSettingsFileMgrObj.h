@@ -73,13 +73,15 @@ public:
     };
     // A settings document read from file: nil unless the file opens as text, parses as well-formed XML
     // and has a "Cataloger" root element. Never throws for a bad file; used by every opener so that a
-    // window is bound only to a real settings document. `problem`, when given, receives the reason.
+    // window is bound only to a real settings document. `problem`, when given, receives the reason;
+    // `systemReason` the system's words when a regular file could not be opened or read ("" otherwise).
     static fw::Ref<fw::XmlDocument> LoadSettingsDocument(const fw::FolderItemRef& file,
-                                                         LoadProblem* problem = nullptr);
+                                                         LoadProblem* problem = nullptr,
+                                                         std::string* systemReason = nullptr);
     // Tells the user, in a sheet of `window` (or on its own without one), that `file` is not a settings
-    // document and why.
+    // document and why (with the system's reason, when there is one).
     static void TellNotSettingsDocument(const fw::FolderItemRef& file, LoadProblem problem,
-                                        const fw::Ref<WindowMain>& window);
+                                        const fw::Ref<WindowMain>& window, const std::string& systemReason = "");
 
 private:
     // Section writers (named after the settings they get from the settings object).

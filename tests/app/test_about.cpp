@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QLabel>
+#include <QMainWindow>
 #include <QPixmap>
 
 #include <cstdlib>
@@ -105,6 +106,11 @@ private slots:
         QCOMPARE(w->Width(), 300);
         QCOMPARE(w->Height(), 337);
         QVERIFY(w->Visible());
+        // A dialog to the window manager, so that it offers no minimising or maximising; still non-modal.
+        QCOMPARE(w->widget()->windowType(), Qt::Dialog);
+        QVERIFY(!(w->widget()->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(w->widget()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QCOMPARE(w->widget()->windowModality(), Qt::NonModal);
 
         struct Expected {
             const char* name;

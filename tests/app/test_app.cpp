@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,9 +17,11 @@
 #include "support/FifoWatchdog.h"
 #include "support/GuiTestMain.h"
 
+#include <sys/fsuid.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <unistd.h>
 
 #include "app/App.h"
 #include "app/HelpConfig.h"
@@ -43,6 +46,7 @@
 #include "settings/FinderItems.h"
 #include "window/MenuBar1.h"
 #include "window/WindowMain.h"
+#include <cerrno>
 #include <cstring>
 #include <iterator>
 
@@ -61,6 +65,30 @@ public:
         d.Height = 301;
         return d;
     }
+};
+
+// While it lives, this thread's file access is checked as an unprivileged user's. The superuser reads a
+// file whatever its mode bits say, so a file of mode 000 is unreadable to a test run as root only this
+// way. Only the file-system user of this thread changes, and only when the test runs as root.
+class AsUnprivilegedUser {
+public:
+    AsUnprivilegedUser() {
+        if (geteuid() != 0) return;
+        previous_ = setfsuid(kNobody);
+        changed_ = setfsuid(static_cast<uid_t>(-1)) == int(kNobody); // -1 changes nothing, tells the current
+    }
+    ~AsUnprivilegedUser() {
+        if (geteuid() == 0) setfsuid(static_cast<uid_t>(previous_));
+    }
+    AsUnprivilegedUser(const AsUnprivilegedUser&) = delete;
+    AsUnprivilegedUser& operator=(const AsUnprivilegedUser&) = delete;
+    // Whether the mode bits now rule this thread's file access.
+    bool Active() const { return geteuid() != 0 || changed_; }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    int previous_ = 0;
+    bool changed_ = false;
 };
 
 } // namespace
@@ -112,6 +140,15 @@ private:
         if (fd < 0 || p.size() >= qsizetype(sizeof addr.sun_path)) return false;
         std::memcpy(addr.sun_path, p.constData(), size_t(p.size()) + 1);
         return bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0 && listen(fd, 1) == 0;
+    }
+    // A regular file that cannot be read: mode 000 (read while AsUnprivilegedUser lives), or a link to a
+    // file that opens but whose read fails (this process's memory file, read from address 0).
+    bool MakeUnreadableFile(const QString& path, const QString& kind) {
+        if (kind == "file whose read fails") return QFile::link("/proc/self/mem", path);
+        // The folder stays searchable for the unprivileged user; only the file is shut.
+        if (::chmod(QFile::encodeName(dir_.path()).constData(), 0711) != 0) return false;
+        if (!WriteFile(QFileInfo(path).fileName(), "<Cataloger></Cataloger>")) return false;
+        return ::chmod(QFile::encodeName(path).constData(), 0) == 0;
     }
     int CatalogerWindowCount() const {
         int n = 0;
@@ -302,24 +339,27 @@ private slots:
     // A file that is not a settings document, chosen in Open Cataloger, chosen in Open Recent or opened
     // with the application (a drop), opens no window, binds nothing, is not added to the recent items,
     // and the user is told what it is. Anything that cannot be read as a regular file is answered at
-    // once, without waiting on it; as a recent item it counts as missing (the removal question).
+    // once, without waiting on it; as a recent item it counts as missing (the removal question). A
+    // regular file that cannot be read is told about with the system's reason.
     void fileThatIsNoSettingsDocumentIsToldAbout_data() {
         QTest::addColumn<QString>("route");
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("explanation"); // "" when the recent item counts as missing instead
         const char* routes[] = {"Open Cataloger", "Open Recent", "drop"};
-        const std::pair<const char*, const char*> kinds[] = {
+        const QString notAFile = "It cannot be read as a file.";
+        const std::pair<const char*, QString> kinds[] = {
             {"text file", "It is not well-formed XML."},
             {"malformed XML", "It is not well-formed XML."},
             {"other XML document", "It is an XML document, but holds no cataloger settings."},
-            {"FIFO", "It cannot be read as a file."},
-            {"socket", "It cannot be read as a file."},
-            {"link to /dev/zero", "It cannot be read as a file."},
+            {"FIFO", notAFile},
+            {"socket", notAFile},
+            {"link to /dev/zero", notAFile},
+            {"unreadable file", QString("It cannot be read: %1.").arg(std::strerror(EACCES))},
+            {"file whose read fails", QString("It cannot be read: %1.").arg(std::strerror(EIO))},
         };
         for (const char* route : routes)
             for (const auto& [kind, why] : kinds) {
-                const bool unreadable = QString(why).startsWith("It cannot");
-                const QString explanation = (QString(route) == "Open Recent" && unreadable) ? QString() : QString(why);
+                const QString explanation = (QString(route) == "Open Recent" && why == notAFile) ? QString() : why;
                 QTest::addRow("%s, %s", route, kind) << QString(route) << QString(kind) << explanation;
             }
     }
@@ -340,6 +380,7 @@ private slots:
         if (kind == "FIFO") QVERIFY(QFile::rename(fifo, path));
         if (kind == "socket") QVERIFY(MakeSocket(path));
         if (kind == "link to /dev/zero") QVERIFY(QFile::link("/dev/zero", path));
+        if (kind == "unreadable file" || kind == "file whose read fails") QVERIFY(MakeUnreadableFile(path, kind));
         const auto file = fw::FolderItem::FromPath(path.toStdString());
         QVERIFY(file->Exists());
 
@@ -352,6 +393,11 @@ private slots:
         fw::DialogTestHook::ClearRecord();
         {
             quarlin_test::FifoWatchdog watchdog({path.toStdString(), fifo.toStdString()});
+            std::optional<AsUnprivilegedUser> unprivileged;
+            if (kind == "unreadable file") {
+                unprivileged.emplace();
+                QVERIFY2(unprivileged->Active(), "the test cannot take a file's read permission away");
+            }
             if (route == "Open Cataloger") {
                 fw::DialogTestHook::AnswerPath(path.toStdString());
                 QVERIFY(app_->HandleMenu("FileOpenCataloger"));
@@ -639,6 +685,92 @@ private slots:
         fw::DialogTestHook::AnswerButton(fw::DialogTestHook::ActionButton);
         QVERIFY(!entry->Event_Action());
         QVERIFY(PreferencesMgr::GetRecentItems().empty());
+    }
+
+    // A recent item that is there as a regular file is opened as Open Cataloger opens a file, which tells
+    // the user when it is no settings document or cannot be read, with the reason; only what is no regular
+    // file any more (gone, a folder, a FIFO, a link that leads nowhere) gets the question whether to remove
+    // it. The recent items stay as they were either way (the question is cancelled).
+    void recentItemIsOpenedWhenItIsARegularFile_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("shown"); // "window", "removal question", or the message's explanation
+        const QString removal = "removal question";
+        QTest::newRow("missing") << "missing" << removal;
+        QTest::newRow("folder") << "folder" << removal;
+        QTest::newRow("FIFO") << "FIFO" << removal;
+        QTest::newRow("dangling link") << "dangling link" << removal;
+        QTest::newRow("unreadable file") << "unreadable file"
+                                         << QString("It cannot be read: %1.").arg(std::strerror(EACCES));
+        QTest::newRow("file whose read fails") << "file whose read fails"
+                                               << QString("It cannot be read: %1.").arg(std::strerror(EIO));
+        QTest::newRow("other XML document") << "other XML document"
+                                            << "It is an XML document, but holds no cataloger settings.";
+        QTest::newRow("settings file") << "settings file"
+                                       << "window";
+    }
+    void recentItemIsOpenedWhenItIsARegularFile() {
+        QFETCH(QString, kind);
+        QFETCH(QString, shown);
+        const QString name = "recent-" + QString(kind).replace(' ', '-') + ".xml";
+        const QString path = dir_.path() + "/" + name;
+        const QByteArray encoded = QFile::encodeName(path);
+        if (kind == "folder") QVERIFY(QDir().mkpath(path));
+        if (kind == "FIFO") QCOMPARE(mkfifo(encoded.constData(), 0644), 0);
+        if (kind == "dangling link") QVERIFY(QFile::link(dir_.path() + "/nowhere", path));
+        if (kind == "unreadable file" || kind == "file whose read fails") QVERIFY(MakeUnreadableFile(path, kind));
+        if (kind == "other XML document") QVERIFY(WriteFile(name, "<preferences></preferences>"));
+        if (kind == "settings file") QVERIFY(WriteSettingsFile(name));
+
+        CloseAll();
+        const auto keeper = fw::Window::Make<WindowMain>(); // the front cataloger window
+        keeper->Show();
+        PreferencesMgr::ClearRecentItems();
+        PreferencesMgr::AddRecentItem(fw::FolderItem::FromPath(path.toStdString()));
+        const std::vector<std::string> recentBefore = RecentPaths();
+        QCOMPARE(recentBefore.size(), size_t(1));
+        app_->Event_EnableMenuItems();
+        const auto entry = FileOpenRecent()->Item(0);
+        QCOMPARE(entry->Text(), name.toStdString());
+        fw::DialogTestHook::ClearRecord();
+        {
+            quarlin_test::FifoWatchdog watchdog({path.toStdString()});
+            std::optional<AsUnprivilegedUser> unprivileged;
+            if (kind == "unreadable file") {
+                unprivileged.emplace();
+                QVERIFY2(unprivileged->Active(), "the test cannot take a file's read permission away");
+            }
+            QVERIFY(!entry->Event_Action()); // a question or message without an answer is cancelled
+            QVERIFY2(!watchdog.Fired(), "the item was waited on");
+        }
+        QVERIFY(!app_->Opening);
+        QCOMPARE(RecentPaths(), recentBefore);
+        if (shown == "window") {
+            QCOMPARE(fw::DialogTestHook::Record().size(), size_t(0));
+            QCOMPARE(CatalogerWindowCount(), 2);
+            const auto w = app_->CurrentWindowMain();
+            QVERIFY(w.get() != keeper.get());
+            QCOMPARE(w->Title(), name.toStdString());
+            QCOMPARE(w->CatalogerSettingsFileMgr()->CatalogerSettingsFile->AbsolutePath(), path.toStdString());
+            QVERIFY(w->CatalogerSettingsMgr()->CO_DP_Owner); // the file's settings
+            PreferencesMgr::ClearRecentItems();
+            return;
+        }
+        QCOMPARE(app_->WindowCount(), 1); // nothing opened
+        QVERIFY(keeper->CatalogerSettingsFileMgr()->CatalogerSettingsFile.IsNil());
+        QCOMPARE(fw::DialogTestHook::Record().size(), size_t(1));
+        const auto dialog = fw::DialogTestHook::Record().back();
+        QVERIFY(dialog.kind == fw::DialogTestHook::Kind::MessageDialog);
+        QCOMPARE(dialog.windowTitle, keeper->Title()); // a sheet of the front cataloger window
+        if (shown == "removal question") {
+            QCOMPARE(dialog.message, "The recent item \"" + name.toStdString() +
+                                         "\" you selected either has been moved or no longer exists. Would you like "
+                                         "to remove the file from the Recent Item list?");
+            QCOMPARE(dialog.buttons, (std::vector<std::string>{"Remove", "Cancel"}));
+        } else {
+            QCOMPARE(dialog.message, "\"" + name.toStdString() + "\" is not a settings document.");
+            QCOMPARE(dialog.explanation, shown.toStdString());
+        }
+        PreferencesMgr::ClearRecentItems();
     }
 
     void bringAllToFrontKeepsOrder() {

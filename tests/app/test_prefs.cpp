@@ -2,6 +2,7 @@
 // once (the quit switch taking the drag-and-drop-only switch with it), and its buttons save or restore
 // the default settings of the front cataloger window.
 
+#include <QMainWindow>
 #include <QtTest>
 
 #include <memory>
@@ -85,6 +86,11 @@ private slots:
         QVERIFY(!d.MaximizeButton);
         QCOMPARE(d.Frame, 0);
         QVERIFY(w->Visible());
+        // A dialog to the window manager, so that it offers no minimising or maximising; still non-modal.
+        QCOMPARE(w->widget()->windowType(), Qt::Dialog);
+        QVERIFY(!(w->widget()->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QVERIFY(w->widget()->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QCOMPARE(w->widget()->windowModality(), Qt::NonModal);
         QCOMPARE(w->MenuBar().get(), static_cast<fw::MenuBar*>(MenuBar1::Instance().get()));
         // Exactly the seven controls, in creation (and tab) order: no other button or action.
         const char* order[] = {"PrefsSaveSettings", "PrefsSaveSettingsLabel", "PrefsRestoreDefault", "StaticText2",

@@ -501,6 +501,11 @@ Ref<TextOutputStream> FolderItem::AppendToTextFile() const {
 
 Ref<TextInputStream> FolderItem::OpenAsTextFile() const { return TextInputStream::Open(fullPath()); }
 
+bool FolderItem::IsRegularFile() const {
+    struct stat st {};
+    return ::stat(fullPath().c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool FolderItem::Delete() const {
     const bool dir = Directory();
     invalidate();

@@ -97,6 +97,9 @@ public:
     Ref<TextOutputStream> AppendToTextFile() const;
     // The whole file for reading; nil when it cannot be opened (also for a folder).
     Ref<TextInputStream> OpenAsTextFile() const;
+    // A regular file, through a final link: what OpenAsTextFile takes for a document (whether or not
+    // it may be read). False for a folder, a FIFO, a socket, a device and what is missing.
+    bool IsRegularFile() const;
     bool Delete() const; // removes a file, a link or an empty folder; False when it could not
     bool CreateAsFolder() const;
 

@@ -99,8 +99,6 @@ std::string ParentOf(const std::string& path) {
 
 } // namespace
 
-FolderItemRef SpecialFolder::Home() { return FolderItem::FromPath(HomePath()); }
-
 FolderItemRef SpecialFolder::Desktop() {
     std::string desktop = DesktopFromUserDirs();
     if (desktop.empty()) desktop = HomePath() + "/Desktop";

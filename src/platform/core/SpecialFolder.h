@@ -18,7 +18,6 @@ public:
     // The user's state folder: $XDG_STATE_HOME, else ~/.local/state (not created here).
     static FolderItemRef ApplicationState();
     // The user's home folder ($HOME, else the password database's entry).
-    static FolderItemRef Home();
 
     // The running executable (/proc/self/exe).
     static FolderItemRef ExecutableFile();

@@ -10,9 +10,36 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <memory>
 
 namespace fw {
+
+namespace {
+
+thread_local std::string t_lastError;
+
+std::string SystemError(int error) {
+    char buf[256];
+    return ::strerror_r(error, buf, sizeof buf); // the GNU form: returns the text
+}
+
+// Records why an Open gave nil; returns nil for the caller's convenience.
+std::nullptr_t Refuse(const std::string& why) {
+    t_lastError = why;
+    return nullptr;
+}
+
+// A read that failed, with the system's reason.
+IOException ReadFailure(int error) {
+    IOException e(SystemError(error));
+    e.ErrorNumber = error;
+    return e;
+}
+
+constexpr char kNotRegular[] = "Not a regular file";
+
+} // namespace
 
 struct TextInputStream::Private {
     int fd;
@@ -25,18 +52,21 @@ Ref<TextInputStream> TextInputStream::Open(const std::string& path) {
     // came, a device may never end or act on being opened, a socket cannot be opened: all of them are
     // refused before anything is opened, and the open itself never waits.
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return nullptr;
+    if (::stat(path.c_str(), &st) != 0) return Refuse(SystemError(errno));
+    if (!S_ISREG(st.st_mode)) return Refuse(kNotRegular);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return Refuse(SystemError(errno));
     // The name may have been swapped for something else between the look and the open.
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return nullptr;
+        return Refuse(kNotRegular);
     }
     const int flags = fcntl(fd, F_GETFL);
     if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return Ref<TextInputStream>(std::make_shared<TextInputStream>(Private{fd}));
 }
+
+std::string TextInputStream::LastError() { return t_lastError; }
 
 TextInputStream::~TextInputStream() { Close(); }
 
@@ -52,7 +82,7 @@ bool TextInputStream::fill() {
         const ssize_t n = ::read(fd_, chunk, sizeof chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
-            throw IOException("Read failed");
+            throw ReadFailure(errno);
         }
         if (n == 0) {
             eof_ = true;
@@ -107,7 +137,7 @@ size_t TextInputStream::ReadInto(std::string& text, size_t count) {
         if (n < 0) {
             if (errno == EINTR) continue;
             text.resize(old);
-            throw IOException("Read failed");
+            throw ReadFailure(errno);
         }
         if (n == 0) {
             eof_ = true;

@@ -77,8 +77,6 @@ public:
     std::string ShortVersion;
     std::string LongVersion;
 
-    std::vector<std::string> Arguments() const { return arguments_; } // documents given at start
-
     // The guard. Runs f; an exception leaving it goes to the program code that caused the call when
     // such code is waiting (it called into the layer), else to Event_UnhandledException. Returns
     // False when f threw.

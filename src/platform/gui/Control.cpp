@@ -258,8 +258,6 @@ void Control::setVisible(bool value) {
 
 void Control::setLeft(int v) { SetBounds(v, top_, width_, height_); }
 void Control::setTop(int v) { SetBounds(left_, v, width_, height_); }
-void Control::setWidth(int v) { SetBounds(left_, top_, v, height_); }
-void Control::setHeight(int v) { SetBounds(left_, top_, width_, v); }
 
 void Control::SetBounds(int left, int top, int width, int height) {
     left_ = left;
@@ -310,7 +308,6 @@ void Control::setHelpTag(const std::string& text) {
 void Control::setTabIndex(int index) { tabIndex_ = index; }
 
 void Control::setTabStop(bool value) {
-    tabStop_ = value;
     if (widget_ && widget_->focusPolicy() != Qt::NoFocus)
         widget_->setFocusPolicy(value ? Qt::StrongFocus : Qt::ClickFocus);
 }

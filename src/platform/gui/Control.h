@@ -50,8 +50,6 @@ public:
     int Height() const { return height_; }
     void setLeft(int v);
     void setTop(int v);
-    void setWidth(int v);
-    void setHeight(int v);
     void SetBounds(int left, int top, int width, int height);
     // Which edges of the window the control keeps its distance to when the window is resized (a
     // control locked left and right grows with the window). Left and top by default.
@@ -66,7 +64,6 @@ public:
     // Position in the window's keyboard focus order (applied once all controls are made); -1 none.
     int TabIndex() const { return tabIndex_; }
     void setTabIndex(int index);
-    bool TabStop() const { return tabStop_; }
     void setTabStop(bool value);
 
     void SetFocus();
@@ -129,7 +126,6 @@ protected:
     // Runs a Qt call on behalf of program code: events it raises go to their handlers, and an
     // exception from a handler comes back out of this call to the program code that caused it.
     void CallQt(const std::function<void()>& f);
-    std::shared_ptr<Control> self() { return shared_from_this(); }
 
     QWidget* widget_ = nullptr;
 
@@ -145,7 +141,6 @@ private:
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
     std::string helpTag_;
     int tabIndex_ = -1;
-    bool tabStop_ = true;
     std::string acceptedTypes_;
     bool lockLeft_ = true, lockTop_ = true, lockRight_ = false, lockBottom_ = false;
     int rightMargin_ = 0, bottomMargin_ = 0; // distances kept by the right and bottom locks

@@ -17,7 +17,6 @@ public:
     int Width() const;
     int Height() const;
     // The colour for the drawing calls, 0xRRGGBB (black at first).
-    uint32_t ForeColor() const { return color_; }
     void setForeColor(uint32_t rgb) { color_ = rgb; }
 
     // Draws a picture (with its mask) with its top-left corner at (x, y), at its own size, or scaled

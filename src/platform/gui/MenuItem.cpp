@@ -43,8 +43,6 @@ void MenuItem::setVisible(bool value) {
     NotifyChanged();
 }
 
-void MenuItem::setChecked(bool value) { checked_ = value; }
-
 Ref<MenuItem> MenuItem::Item(int index) const {
     if (index < 0 || index >= Count()) throw OutOfBoundsException("menu item index out of range");
     return children_[static_cast<size_t>(index)];

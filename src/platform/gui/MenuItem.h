@@ -39,7 +39,6 @@ public:
     bool Visible() const { return visible_; }
     void setVisible(bool value);
     bool Checked() const { return checked_; }
-    void setChecked(bool value);
 
     // Children (0-based).
     int Count() const { return static_cast<int>(children_.size()); }

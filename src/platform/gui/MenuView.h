@@ -24,7 +24,6 @@ public:
     ~MenuView();
     // Rebuilds the menu titles when they changed (or always, when forced).
     void Rebuild(bool force = false);
-    QMenuBar* bar() const { return bar_; }
 
 private:
     QPointer<QMenuBar> bar_;

@@ -47,7 +47,6 @@ Ref<Picture> Picture::Mask(bool create) {
     if (!mask_ && create) {
         auto m = std::make_shared<Picture>(Width(), Height());
         m->image_->fill(Qt::black);
-        m->owner_ = this;
         mask_ = Ref<Picture>(m);
         Touch();
     }

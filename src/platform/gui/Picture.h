@@ -49,13 +49,11 @@ public:
     const QImage& image() const;
     QImage Composite() const; // the picture with its mask as alpha
     void Touch();
-    void SetOwner(Picture* owner) { owner_ = owner; }
 
 private:
     std::unique_ptr<QImage> image_;
     Ref<Picture> mask_;
     Ref<fw::Graphics> graphics_;
-    Picture* owner_ = nullptr; // the picture this one is the mask of
     uint64_t revision_ = 1;
 };
 

@@ -1,15 +1,9 @@
 #include "platform/gui/ProgressWheel.h"
 
-#include <QProgressBar>
+#include "platform/gui/BusyWheel.h"
 
 namespace fw {
 
-QWidget* ProgressWheel::CreateWidget(QWidget* parent) {
-    auto* bar = new QProgressBar(parent);
-    bar->setRange(0, 0); // busy indicator
-    bar->setTextVisible(false);
-    bar->setFocusPolicy(Qt::NoFocus);
-    return bar;
-}
+QWidget* ProgressWheel::CreateWidget(QWidget* parent) { return new BusyWheel(parent); }
 
 } // namespace fw

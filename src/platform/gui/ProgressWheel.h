@@ -1,5 +1,6 @@
 #pragma once
-// fw::ProgressWheel: a small busy indicator, shown while its Visible flag is on.
+// fw::ProgressWheel: a small busy indicator, a wheel that turns while its Visible flag is on (the
+// drawing and the turning are BusyWheel's). Owned by its window, like every control.
 
 #include "platform/gui/Control.h"
 

@@ -15,8 +15,6 @@ Screen::Screen(int index) {
     top_ = g.y();
     width_ = g.width();
     height_ = g.height();
-    availLeft_ = a.x();
-    availTop_ = a.y();
     availWidth_ = a.width();
     availHeight_ = a.height();
 }

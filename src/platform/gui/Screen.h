@@ -12,14 +12,12 @@ public:
     int Top() const { return top_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
-    int AvailableLeft() const { return availLeft_; }
-    int AvailableTop() const { return availTop_; }
     int AvailableWidth() const { return availWidth_; }
     int AvailableHeight() const { return availHeight_; }
 
 private:
     int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-    int availLeft_ = 0, availTop_ = 0, availWidth_ = 0, availHeight_ = 0;
+    int availWidth_ = 0, availHeight_ = 0;
 };
 
 } // namespace fw

@@ -18,7 +18,6 @@ QFont StyledText::DesignedFont() const {
     QFont f = StaticText::DesignedFont();
     if (size_ > 0) f.setPointSize(size_);
     f.setBold(bold_);
-    f.setItalic(italic_);
     f.setUnderline(underline_);
     return f;
 }
@@ -30,11 +29,6 @@ void StyledText::setTextSize(int points) {
 
 void StyledText::setBold(bool value) {
     bold_ = value;
-    ApplyStyle();
-}
-
-void StyledText::setItalic(bool value) {
-    italic_ = value;
     ApplyStyle();
 }
 

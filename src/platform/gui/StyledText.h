@@ -12,8 +12,6 @@ public:
     void setTextSize(int points);
     bool Bold() const { return bold_; }
     void setBold(bool value);
-    bool Italic() const { return italic_; }
-    void setItalic(bool value);
     bool Underline() const { return underline_; }
     void setUnderline(bool value);
 
@@ -27,7 +25,6 @@ private:
     void ApplyStyle();
     int size_ = 0;
     bool bold_ = false;
-    bool italic_ = false;
     bool underline_ = false;
 };
 

@@ -142,7 +142,6 @@ class AsyncResult {
 public:
     AsyncResult() : s_(std::make_shared<State>()) {}
 
-    bool Ready() const { return s_->value.has_value(); }
     // Delivers the answer; a thread waiting for it resumes from the event loop.
     void Set(T value) {
         if (s_->value) return;
@@ -151,17 +150,8 @@ public:
             auto h = std::exchange(s_->waiting, {});
             detail::Wake(s_->thread, h);
         }
-        if (s_->callback) {
-            auto cb = std::move(s_->callback);
-            cb(*s_->value);
-        }
     }
     const T& Value() const { return *s_->value; }
-    // Called with the answer when it is set (outside a thread).
-    void OnReady(std::function<void(const T&)> cb) {
-        if (s_->value) cb(*s_->value);
-        else s_->callback = std::move(cb);
-    }
 
     bool await_ready() const noexcept { return s_->value.has_value(); }
     void await_suspend(std::coroutine_handle<> h) {
@@ -176,7 +166,6 @@ private:
         std::optional<T> value;
         std::coroutine_handle<> waiting;
         std::weak_ptr<Thread> thread;
-        std::function<void(const T&)> callback;
     };
     std::shared_ptr<State> s_;
 };

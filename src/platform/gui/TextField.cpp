@@ -144,7 +144,6 @@ void TextField::setTextColor(uint32_t rgb) {
 }
 
 void TextField::setAlignment(int align) {
-    alignment_ = align;
     if (edit_) edit_->setAlignment(align == 3 ? Qt::AlignRight : align == 2 ? Qt::AlignHCenter
                                                                             : Qt::AlignLeft);
 }

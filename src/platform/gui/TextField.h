@@ -28,7 +28,6 @@ public:
     // 0xRRGGBB. Black (the default) draws in the palette's text colour; disabled, the palette's disabled one.
     uint32_t TextColor() const { return color_; }
     void setTextColor(uint32_t rgb);
-    int Alignment() const { return alignment_; }
     void setAlignment(int align);
     void SelectAll();
 
@@ -53,7 +52,6 @@ private:
     int limit_ = 0;
     bool readOnly_ = false;
     uint32_t color_ = 0;
-    int alignment_ = 0;
     bool settingText_ = false;
 };
 

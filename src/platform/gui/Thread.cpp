@@ -159,23 +159,6 @@ void Thread::Suspend() {
     }
 }
 
-void Thread::Resume() {
-    if (state_ != States::Suspended && !suspendRequested_) return;
-    suspendRequested_ = false;
-    if (state_ == States::Suspended && parked_) {
-        auto h = parked_;
-        state_ = States::Running;
-        try {
-            keepAlive_ = shared_from_this();
-        } catch (const std::bad_weak_ptr&) {
-        }
-        std::weak_ptr<Thread> weak = weak_from_this();
-        QTimer::singleShot(0, qApp, [weak, h] {
-            if (auto t = weak.lock()) t->ResumeAt(h);
-        });
-    }
-}
-
 void Thread::Park(std::coroutine_handle<> h, bool postResume) {
     parked_ = h;
     if (suspendRequested_) {

@@ -33,9 +33,6 @@ public:
 
     void Run(); // does nothing while the thread runs
     void Suspend();
-    // A suspended thread goes on from where it was parked. Defined with the thread's operations;
-    // nothing in the program calls it.
-    void Resume();
     bool Running() const { return state_ == States::Running || state_ == States::Waiting; }
     bool Finished() const { return state_ == States::Finished; }
     bool Suspended() const { return state_ == States::Suspended || suspendRequested_; }
@@ -59,7 +56,6 @@ public:
     void Park(std::coroutine_handle<> h, bool postResume);
 
 private:
-    void AfterSlice();
     Task body_;
     States state_ = States::NotRunning;
     bool suspendRequested_ = false;

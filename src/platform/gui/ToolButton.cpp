@@ -13,8 +13,6 @@ namespace fw {
 ToolButton::ToolButton() = default;
 ToolButton::~ToolButton() = default;
 
-Ref<fw::Toolbar> ToolButton::Toolbar() const { return Ref<fw::Toolbar>(bar_.lock()); }
-
 void ToolButton::AttachTo(const std::shared_ptr<fw::Toolbar>& bar, QAction* action) {
     bar_ = bar;
     action_ = action;

@@ -37,7 +37,6 @@ public:
     void setHelpTag(const std::string& text);
 
     // The toolbar holding the item (nil before it is appended).
-    Ref<fw::Toolbar> Toolbar() const;
 
     // Layer internals.
     void AttachTo(const std::shared_ptr<fw::Toolbar>& bar, QAction* action);

@@ -192,7 +192,12 @@ void Window::ApplyDesign(const WindowDesign& d) {
         content_->setMaximumSize(d.MaxWidth > 0 ? d.MaxWidth : QWIDGETSIZE_MAX, d.MaxHeight > 0 ? d.MaxHeight : QWIDGETSIZE_MAX);
         content_->resize(d.Width, d.Height);
     }
-    Qt::WindowFlags flags = Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint;
+    // Window managers read a normal window's button hints loosely (some offer minimising to every normal
+    // window whatever the hints say); a dialog's window type tells them that the window is none to
+    // minimise or maximise. A window designed without both buttons (preferences, about) is therefore
+    // shown as a dialog. It stays non-modal like any other window.
+    const Qt::WindowType type = d.MinimizeButton || d.MaximizeButton ? Qt::Window : Qt::Dialog;
+    Qt::WindowFlags flags = type | Qt::WindowTitleHint | Qt::CustomizeWindowHint | Qt::WindowSystemMenuHint;
     if (d.CloseButton) flags |= Qt::WindowCloseButtonHint;
     if (d.MinimizeButton) flags |= Qt::WindowMinimizeButtonHint;
     if (d.MaximizeButton && d.Resizeable) flags |= Qt::WindowMaximizeButtonHint;
@@ -248,20 +253,6 @@ void Window::setTop(int v) {
     main_->move(main_->pos() + QPoint(0, v - g.y()));
 }
 
-void Window::setWidth(int v) {
-    width_ = v;
-    if (content_->minimumWidth() == content_->maximumWidth()) content_->setFixedWidth(v);
-    else content_->resize(v, content_->height());
-    main_->adjustSize();
-}
-
-void Window::setHeight(int v) {
-    height_ = v;
-    if (content_->minimumHeight() == content_->maximumHeight()) content_->setFixedHeight(v);
-    else content_->resize(content_->width(), v);
-    main_->adjustSize();
-}
-
 void Window::Show() {
     auto keep = shared_from_this();
     closed_ = false;
@@ -311,17 +302,9 @@ void Window::Minimize() {
     CallIntoQt([&] { main_->showMinimized(); });
 }
 
-void Window::Restore() {
-    CallIntoQt([&] { main_->showNormal(); });
-}
-
 bool Window::Minimized() const { return main_->isMinimized(); }
 
 void Window::Refresh() { main_->update(); }
-
-void Window::BringToFront() {
-    if (auto* app = Application::Current()) app->MoveToFront(this);
-}
 
 void Window::setMenuBar(const Ref<fw::MenuBar>& bar) {
     menuBar_ = bar;

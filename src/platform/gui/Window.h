@@ -37,7 +37,7 @@ struct WindowDesign {
     bool Visible = true;
     bool Resizeable = true;
     bool CloseButton = true;
-    bool MinimizeButton = true;
+    bool MinimizeButton = true; // both buttons off: a (non-modal) dialog to the window manager
     bool MaximizeButton = true;
     bool MenuBarVisible = true;
     int Placement = 0; // 0 default, 4 centred on the screen (others: default)
@@ -98,8 +98,6 @@ public:
     int Height() const { return height_; }
     void setLeft(int v);
     void setTop(int v);
-    void setWidth(int v);
-    void setHeight(int v);
 
     // Shows the window and brings it to the front (and into the window list again after a Close).
     void Show();
@@ -108,7 +106,6 @@ public:
     // it off the window list. The object stays usable. Returns False when the close was refused.
     bool Close();
     void Minimize();
-    void Restore();
     bool Minimized() const;
     bool Visible() const { return visible_; }
     void setVisible(bool value) { value ? Show() : Hide(); }
@@ -153,7 +150,6 @@ public:
     QMainWindow* widget() const { return main_; }
     QWidget* contentWidget() const { return content_; }
     void Build();
-    void BringToFront(); // moves it to the front of the window list
     void RaiseKeyDown(const std::string& key, bool& consumed);
     void UserClose();   // the close box was clicked
     void CloseAgreed(); // closes without asking (the application's quit asked already)

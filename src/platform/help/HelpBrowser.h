@@ -20,7 +20,6 @@ public:
 
     // The folder the view is kept in ("" allows nothing).
     void SetFolder(const QString& folder);
-    QString Folder() const { return folder_; }
 
     // The canonical path of a local file inside the folder that url names (relative addresses taken
     // from the page shown now); "" when it names anything else.

@@ -45,7 +45,6 @@ public:
     std::string StatusText() const;
 
     // What the window's lists were made from.
-    const HelpContents& Contents() const { return contents_; }
     // The pages whose title, key words or description (and, with full-text search, text) contain `text`,
     // ignoring case, in the table of contents' order; as their file names.
     std::vector<std::string> Search(const std::string& text) const;

@@ -450,7 +450,35 @@ private slots:
     void openRefusesFoldersAndMissingFiles() {
         const std::string folder = freshFolder();
         QVERIFY(FolderItem::FromPath(folder)->OpenAsTextFile().IsNil());
+        QCOMPARE(TextInputStream::LastError(), std::string("Not a regular file"));
         QVERIFY(FolderItem::FromPath(folder + "/nope")->OpenAsTextFile().IsNil());
+        QCOMPARE(TextInputStream::LastError(), std::string(strerror(ENOENT)));
+        QVERIFY(!FolderItem::FromPath(folder)->IsRegularFile());
+        QVERIFY(!FolderItem::FromPath(folder + "/nope")->IsRegularFile());
+    }
+
+    // A read that fails says why, in the system's words and number (this process's memory file opens as
+    // a regular file, but nothing can be read from its address 0).
+    void failedReadGivesTheSystemsReason() {
+        QVERIFY(FolderItem::FromPath("/proc/self/mem")->IsRegularFile());
+        auto in = TextInputStream::Open("/proc/self/mem");
+        QVERIFY(in);
+        try {
+            in->ReadAll();
+            QFAIL("the read did not fail");
+        } catch (const fw::IOException& e) {
+            QCOMPARE(e.ErrorNumber, EIO);
+            QCOMPARE(e.Message, std::string(strerror(EIO)));
+        }
+        // Too large is no failure of the system.
+        const std::string path = freshFolder() + "/large.txt";
+        WriteFile(path, std::string(10, 'x'));
+        try {
+            TextInputStream::Open(path)->ReadAll(9);
+            QFAIL("a text over the limit was read");
+        } catch (const fw::IOException& e) {
+            QCOMPARE(e.ErrorNumber, 0);
+        }
     }
 
     // Only a regular file is read; anything else is answered as missing, without waiting on it.
@@ -475,9 +503,12 @@ private slots:
         QVERIFY(EndsWithoutWaiting([&] { opened = !TextInputStream::Open(path).IsNil(); }, fifo));
         QVERIFY(!opened);
         QVERIFY(FolderItem::FromPath(path)->OpenAsTextFile().IsNil());
+        QCOMPARE(TextInputStream::LastError(), std::string("Not a regular file"));
+        QVERIFY(!FolderItem::FromPath(path)->IsRegularFile());
         // A link to a regular file is that file.
         WriteFile(folder + "/real", "content");
         QCOMPARE(symlink("real", (folder + "/tolink").c_str()), 0);
+        QVERIFY(FolderItem::FromPath(folder + "/tolink")->IsRegularFile());
         auto in = TextInputStream::Open(folder + "/tolink");
         QVERIFY(in);
         QCOMPARE(in->ReadAll(), std::string("content"));

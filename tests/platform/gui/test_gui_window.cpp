@@ -1,5 +1,6 @@
 // Windows: the build steps, the ordered window list, the title without the modified mark, closing
-// (asked first, also on quit), a closed window that stays usable, the implicit instance.
+// (asked first, also on quit), a closed window that stays usable, the implicit instance, the buttons the
+// window manager is told of.
 
 #include <QCloseEvent>
 #include <QMainWindow>
@@ -94,6 +95,23 @@ std::vector<Window*> Order() {
     for (int i = 0; i < App()->WindowCount(); ++i) v.push_back(App()->Window(i).get());
     return v;
 }
+
+// A window of the given buttons and resizability.
+class ButtonsWindow : public Window {
+public:
+    ButtonsWindow(bool minimize, bool maximize, bool resizeable) {
+        design_.Title = "Buttons";
+        design_.Width = 200;
+        design_.Height = 100;
+        design_.MinimizeButton = minimize;
+        design_.MaximizeButton = maximize;
+        design_.Resizeable = resizeable;
+    }
+    WindowDesign Design() const override { return design_; }
+
+private:
+    WindowDesign design_;
+};
 
 void CloseAll() {
     while (App()->WindowCount() > 0) {
@@ -260,6 +278,46 @@ private slots:
         w->setTop(40);
         QCOMPARE(w->Left(), 30);
         QCOMPARE(w->Top(), 40);
+    }
+
+    // The window manager is told which buttons a window has. One without minimise and maximise buttons
+    // is a dialog to it (window managers offer minimising to every normal window); it stays non-modal.
+    void windowManagerHintsFollowTheDesignedButtons_data() {
+        QTest::addColumn<bool>("minimize");
+        QTest::addColumn<bool>("maximize");
+        QTest::addColumn<bool>("resizeable");
+        QTest::addColumn<bool>("dialog");
+        QTest::addColumn<bool>("minimizeHint");
+        QTest::addColumn<bool>("maximizeHint");
+        QTest::newRow("both, resizable") << true << true << true << false << true << true;
+        QTest::newRow("both, fixed") << true << true << false << false << true << false;
+        QTest::newRow("minimize only") << true << false << false << false << true << false;
+        QTest::newRow("maximize only") << false << true << true << false << false << true;
+        QTest::newRow("neither, fixed") << false << false << false << true << false << false;
+        QTest::newRow("neither, resizable") << false << false << true << true << false << false;
+    }
+    void windowManagerHintsFollowTheDesignedButtons() {
+        QFETCH(bool, minimize);
+        QFETCH(bool, maximize);
+        QFETCH(bool, resizeable);
+        QFETCH(bool, dialog);
+        QFETCH(bool, minimizeHint);
+        QFETCH(bool, maximizeHint);
+        auto w = Window::Make<ButtonsWindow>(minimize, maximize, resizeable);
+        w->Show();
+        const QWidget* native = w->widget();
+        const Qt::WindowFlags flags = native->windowFlags();
+        QCOMPARE(native->windowType(), dialog ? Qt::Dialog : Qt::Window);
+        QCOMPARE(flags.testFlag(Qt::WindowMinimizeButtonHint), minimizeHint);
+        QCOMPARE(flags.testFlag(Qt::WindowMaximizeButtonHint), maximizeHint);
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowContextHelpButtonHint));
+        QCOMPARE(native->windowModality(), Qt::NonModal);
+        QVERIFY(!native->isModal());
+        QVERIFY(native->isWindow());
+        QVERIFY(native->isVisible());
+        w->Close();
     }
 
     // Last: after a quit that every window agreed to.
