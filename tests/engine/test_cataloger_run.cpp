@@ -88,13 +88,6 @@ private:
     int count_ = 0;
 };
 
-std::string CompleteLog(const std::string& root, int count, const std::string& walkLines = "") {
-    return "Cataloger started.\n" + HeaderText(root) + "\nCataloging files.\n" + walkLines +
-           "Cataloging complete.\n" + std::to_string(count) +
-           " files cataloged.\nSaving catalog.\nCollecting catalog data for writing\nCataloger stopped.\n"
-           "Time to catalog: # seconds\n";
-}
-
 void ManyFiles(Tree& tree, const std::string& folder, int n) {
     if (!folder.empty()) tree.Folder(folder);
     for (int i = 0; i < n; ++i) {

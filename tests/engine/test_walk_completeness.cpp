@@ -103,13 +103,6 @@ private:
     std::vector<std::string> top_;
 };
 
-std::string CompleteLog(const std::string& root, int count, const std::string& walkLines = "") {
-    return "Cataloger started.\n" + HeaderText(root) + "\nCataloging files.\n" + walkLines +
-           "Cataloging complete.\n" + std::to_string(count) +
-           " files cataloged.\nSaving catalog.\nCollecting catalog data for writing\nCataloger stopped.\n"
-           "Time to catalog: # seconds\n";
-}
-
 // The first line where two texts differ, both ways, for a failure message about a very long text.
 std::string FirstDifference(const std::string& actual, const std::string& expected) {
     size_t at = 0;

@@ -16,13 +16,6 @@ using namespace enginetest;
 
 namespace {
 
-std::string CompleteLog(const std::string& root, int count, const std::string& walkLines) {
-    return "Cataloger started.\n" + HeaderText(root) + "\nCataloging files.\n" + walkLines +
-           "Cataloging complete.\n" + std::to_string(count) +
-           " files cataloged.\nSaving catalog.\nCollecting catalog data for writing\nCataloger stopped.\n"
-           "Time to catalog: # seconds\n";
-}
-
 // A window that records name and path, links followed, no metadata.
 fw::Ref<WindowMain> LinkWindow(const std::string& start, const std::string& save) {
     auto w = MakeWindow(start, save);
@@ -38,20 +31,6 @@ std::string LastName(const std::string& folder) {
     const std::string bare = folder.substr(0, folder.size() - 1);
     return bare.substr(bare.rfind('/') + 1);
 }
-
-// Asks for a stop once the run has recorded this many items.
-class StopRequestingCataloger : public CatalogerObj {
-public:
-    explicit StopRequestingCataloger(int at) : requestAt(at) {}
-    const int requestAt;
-
-protected:
-    bool CatalogItem(const fw::FolderItemRef& item) override {
-        const bool recorded = CatalogerObj::CatalogItem(item);
-        if (recorded && itemCount == requestAt) CatalogerSettingsMgr->CancelCataloger = true;
-        return recorded;
-    }
-};
 
 } // namespace
 

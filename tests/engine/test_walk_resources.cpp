@@ -41,22 +41,6 @@ void Populate(Tree& tree, int folders, int files) {
     }
 }
 
-// Answers the stop sheet's question with Stop as soon as the run has recorded this many items.
-class StoppingCataloger : public CatalogerObj {
-public:
-    explicit StoppingCataloger(int at) : stopAt_(at) {}
-
-protected:
-    bool CatalogItem(const fw::FolderItemRef& item) override {
-        const bool recorded = CatalogerObj::CatalogItem(item);
-        if (recorded && itemCount == stopAt_) CatalogerSettingsMgr->CancelCataloger = true;
-        return recorded;
-    }
-
-private:
-    const int stopAt_;
-};
-
 // Runs out of memory when the run has recorded this many items.
 class StarvedCataloger : public CatalogerObj {
 public:
@@ -118,7 +102,7 @@ private slots:
         fw::Ref<CatalogerObj> run;
         if (stopAt > 0) {
             fw::DialogTestHook::AnswerButton(fw::DialogTestHook::ActionButton); // Stop
-            run = RunToEnd<StoppingCataloger>(w, stopAt);
+            run = RunToEnd<StopRequestingCataloger>(w, stopAt);
             QVERIFY(run->StoppedByUser());
             QCOMPARE(run->itemCount, stopAt);
         } else {

@@ -194,6 +194,32 @@ private:
 
 inline std::string StatusLog(const fw::Ref<WindowMain>& w) { return w->SL_StatusLogField()->Text(); }
 
+// The status log of a run that went to its end: its own lines, the walk's lines between, and the time line
+// as WithoutElapsed leaves it.
+inline std::string CompleteLog(const std::string& root, int count, const std::string& walkLines = "") {
+    return "Cataloger started.\n" + HeaderText(root) + "\nCataloging files.\n" + walkLines +
+           "Cataloging complete.\n" + std::to_string(count) +
+           " files cataloged.\nSaving catalog.\nCollecting catalog data for writing\nCataloger stopped.\n"
+           "Time to catalog: # seconds\n";
+}
+
+// A run that asks for a stop once it has recorded this many items (the stop sheet then asks at the next
+// check).
+class StopRequestingCataloger : public CatalogerObj {
+public:
+    explicit StopRequestingCataloger(int at) : requestAt_(at) {}
+
+protected:
+    bool CatalogItem(const fw::FolderItemRef& item) override {
+        const bool recorded = CatalogerObj::CatalogItem(item);
+        if (recorded && itemCount == requestAt_) CatalogerSettingsMgr->CancelCataloger = true;
+        return recorded;
+    }
+
+private:
+    const int requestAt_;
+};
+
 // The status log without its time line's figure, which depends on the clock: "Time to catalog: N
 // seconds" becomes "Time to catalog: # seconds" after checking that N is a whole number.
 inline std::string WithoutElapsed(const std::string& log) {

@@ -11,6 +11,7 @@
 #include "platform/core/MimeTypeCache.h"
 #include "platform/core/PathAt.h"
 #include "platform/core/ReadAhead.h"
+#include "platform/core/System.h"
 #include "platform/core/TextInputStream.h"
 #include "platform/core/TextOutputStream.h"
 
@@ -420,7 +421,7 @@ int32_t FolderItem::Count() const {
 
 std::string FolderItem::ReadError() const {
     const int e = listing()->Error();
-    return e == 0 ? std::string() : std::string(std::strerror(e));
+    return e == 0 ? std::string() : System::ErrorText(e);
 }
 
 FolderItemRef FolderItem::TrueItem(int32_t index) const {

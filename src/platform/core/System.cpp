@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -140,6 +141,11 @@ void System::ReleaseStandInDescriptors() {
         release = dlsym(opened->second, "QuarlinStandInReleaseDescriptors");
     }
     if (release) reinterpret_cast<void (*)()>(release)();
+}
+
+std::string System::ErrorText(int error) {
+    char buf[256];
+    return ::strerror_r(error, buf, sizeof buf); // the GNU form: returns the text
 }
 
 unsigned System::UsableProcessors() {

@@ -25,6 +25,9 @@ public:
     // The value of an environment variable; "" when it is not set.
     static std::string EnvironmentVariable(const std::string& name);
 
+    // The system's text for an errno value ("Permission denied"), safe from any thread.
+    static std::string ErrorText(int error);
+
     // The processors this process may run on (as taskset or a container's CPU set allows), at least 1.
     static unsigned UsableProcessors();
 

@@ -3,6 +3,7 @@
 #include "platform/core/TextInputStream.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/System.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -19,11 +20,6 @@ namespace {
 
 thread_local std::string t_lastError;
 
-std::string SystemError(int error) {
-    char buf[256];
-    return ::strerror_r(error, buf, sizeof buf); // the GNU form: returns the text
-}
-
 // Records why an Open gave nil; returns nil for the caller's convenience.
 std::nullptr_t Refuse(const std::string& why) {
     t_lastError = why;
@@ -32,7 +28,7 @@ std::nullptr_t Refuse(const std::string& why) {
 
 // A read that failed, with the system's reason.
 IOException ReadFailure(int error) {
-    IOException e(SystemError(error));
+    IOException e(System::ErrorText(error));
     e.ErrorNumber = error;
     return e;
 }
@@ -52,10 +48,10 @@ Ref<TextInputStream> TextInputStream::Open(const std::string& path) {
     // came, a device may never end or act on being opened, a socket cannot be opened: all of them are
     // refused before anything is opened, and the open itself never waits.
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return Refuse(SystemError(errno));
+    if (::stat(path.c_str(), &st) != 0) return Refuse(System::ErrorText(errno));
     if (!S_ISREG(st.st_mode)) return Refuse(kNotRegular);
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) return Refuse(SystemError(errno));
+    if (fd < 0) return Refuse(System::ErrorText(errno));
     // The name may have been swapped for something else between the look and the open.
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);

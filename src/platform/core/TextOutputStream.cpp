@@ -6,6 +6,7 @@
 
 #include "platform/core/EndOfLine.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/System.h"
 #include "platform/core/ThreadStart.h"
 
 #include <fcntl.h>
@@ -61,11 +62,6 @@ int RenameReplacement(const std::string& temp, const std::string& target) {
     const int result = ::rename(temp.c_str(), target.c_str());
     if (result == 0) NotePlacement("rename", target);
     return result;
-}
-
-std::string SystemError(int error) {
-    char buf[256];
-    return ::strerror_r(error, buf, sizeof buf); // the GNU form: returns the text
 }
 
 // Records why a Create or Append gave nil; returns nil for the caller's convenience.
@@ -158,26 +154,26 @@ TextOutputStream::TextOutputStream(Private p) : path_(std::move(p.path)), tempPa
 }
 
 Ref<TextOutputStream> TextOutputStream::Create(const std::string& path) {
-    if (path.empty() || path.back() == '/') return Refuse(SystemError(EISDIR));
+    if (path.empty() || path.back() == '/') return Refuse(System::ErrorText(EISDIR));
     std::string target;
     struct stat st {};
     bool exists = false;
-    if (!FinalTarget(path, target, st, exists)) return Refuse(SystemError(errno));
+    if (!FinalTarget(path, target, st, exists)) return Refuse(System::ErrorText(errno));
     mode_t mode = 0666 & ~CurrentUmask();
     if (exists) {
         // A folder of that name is never replaced, and neither is a device, a FIFO or a socket: renaming
         // over one would destroy it (a link to /dev/null must not cost the system its /dev/null).
-        if (S_ISDIR(st.st_mode)) return Refuse(SystemError(EISDIR));
+        if (S_ISDIR(st.st_mode)) return Refuse(System::ErrorText(EISDIR));
         if (!S_ISREG(st.st_mode)) return Refuse(kNotRegular);
         mode = st.st_mode & 07777;
     }
     const size_t slash = target.rfind('/');
     const std::string folder = (slash == std::string::npos) ? std::string() : target.substr(0, slash + 1);
     const std::string name = (slash == std::string::npos) ? target : target.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..") return Refuse(SystemError(EISDIR));
+    if (name.empty() || name == "." || name == "..") return Refuse(System::ErrorText(EISDIR));
     std::string temp = folder + "." + name.substr(0, 200) + ".tmp-XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return Refuse(SystemError(errno));
+    if (fd < 0) return Refuse(System::ErrorText(errno));
     if (fchmod(fd, mode) != 0) {
         // The file works with mkostemp's private mode too; a failed chmod is not worth losing the write.
     }
@@ -189,15 +185,15 @@ Ref<TextOutputStream> TextOutputStream::Append(const std::string& path) {
     // would take the open itself as a writer arriving. A missing file is created below.
     struct stat before {};
     if (::stat(path.c_str(), &before) == 0 && !S_ISREG(before.st_mode))
-        return Refuse(S_ISDIR(before.st_mode) ? SystemError(EISDIR) : std::string(kNotRegular));
+        return Refuse(S_ISDIR(before.st_mode) ? System::ErrorText(EISDIR) : std::string(kNotRegular));
     // Not blocking, and looked at again once open: something else may have taken the name meanwhile, and
     // opening a FIFO for writing would otherwise wait for a reader forever.
     const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd < 0) return Refuse(SystemError(errno));
+    if (fd < 0) return Refuse(System::ErrorText(errno));
     struct stat st {};
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return Refuse(S_ISDIR(st.st_mode) ? SystemError(EISDIR) : std::string(kNotRegular));
+        return Refuse(S_ISDIR(st.st_mode) ? System::ErrorText(EISDIR) : std::string(kNotRegular));
     }
     const int flags = fcntl(fd, F_GETFL);
     if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -236,7 +232,7 @@ TextOutputStream::~TextOutputStream() {
 void TextOutputStream::fail(int error) {
     if (failed_) return;
     failed_ = true;
-    error_ = SystemError(error);
+    error_ = System::ErrorText(error);
     // Nothing more can come of this stream: the temporary file goes now, not when the stream object
     // goes, so none is left on disk while the caller takes its fall-back.
     if (fd_ >= 0) ::close(fd_);

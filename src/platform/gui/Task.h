@@ -104,12 +104,7 @@ private:
 
 // After giving way, a thread looks whether memory is running out (fw::MemoryReserve): a run short of it
 // ends there with std::bad_alloc rather than leave the toolkit without room to draw.
-struct YieldAwaiter {
-    bool await_ready() const noexcept {
-        if (!detail::currentThread) return true;
-        if (--detail::yieldCountdown > 0) return true;
-        return !detail::YieldCheck();
-    }
+struct GivingWay {
     void await_suspend(std::coroutine_handle<> h) {
         gaveWay = true;
         detail::SuspendCurrent(h);
@@ -120,18 +115,18 @@ struct YieldAwaiter {
     bool gaveWay = false;
 };
 
+struct YieldAwaiter : GivingWay {
+    bool await_ready() const noexcept {
+        if (!detail::currentThread) return true;
+        if (--detail::yieldCountdown > 0) return true;
+        return !detail::YieldCheck();
+    }
+};
+
 inline YieldAwaiter Yield() noexcept { return {}; }
 
-struct YieldNowAwaiter {
+struct YieldNowAwaiter : GivingWay {
     bool await_ready() const noexcept { return !detail::currentThread; }
-    void await_suspend(std::coroutine_handle<> h) {
-        gaveWay = true;
-        detail::SuspendCurrent(h);
-    }
-    void await_resume() const {
-        if (gaveWay) MemoryReserve::CheckHeadroom();
-    }
-    bool gaveWay = false;
 };
 
 inline YieldNowAwaiter YieldNow() noexcept { return {}; }
