@@ -381,6 +381,10 @@ public:
         return builder;
     }
     const PatternIndex* Ready() const { return ready_.load(std::memory_order_acquire); }
+    void Join() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (worker_.joinable()) worker_.join();
+    }
     const PatternIndex& Wait() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (worker_.joinable()) worker_.join();
@@ -468,6 +472,10 @@ std::string MimeTypeCache::TypeForName(std::string_view name) {
     cache.emplace(*key, type);
     return type;
 }
+
+void MimeTypeCache::StartReading() { (void)IndexBuilder::Get().Ready(); }
+
+void MimeTypeCache::FinishReading() { IndexBuilder::Get().Join(); }
 
 MimeTypeCache::PatternCounts MimeTypeCache::Counts() { return IndexBuilder::Get().Wait().counts; }
 

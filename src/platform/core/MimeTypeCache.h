@@ -26,6 +26,12 @@ public:
     // type). Always the same answer as Lookup.
     static std::string TypeForName(std::string_view name);
 
+    // Starts reading the patterns now, on their thread, so that they are ready before a walk asks: until
+    // then every name costs a database look-up.
+    static void StartReading();
+    // Waits until that thread is done (for the end of the process, before the toolkit goes).
+    static void FinishReading();
+
     // Straight from the database, uncached: the name of QMimeDatabase::mimeTypeForFile(name,
     // MatchExtension), "" for the default type.
     static std::string Lookup(std::string_view name);

@@ -2,6 +2,7 @@
 
 #include "platform/core/DescriptorBudget.h"
 #include "platform/core/MemoryReserve.h"
+#include "platform/core/MimeTypeCache.h"
 #include "platform/gui/Thread.h"
 
 #include <QApplication>
@@ -249,6 +250,7 @@ Application::Application(int& argc, char** argv) : d_(std::make_unique<Private>(
         ownsQApp_ = true;
     }
     StartToolkitPoolThreads();
+    MimeTypeCache::StartReading(); // the file types' patterns take a while to read: ready before any walk
     QApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(QStringLiteral(FW_APP_NAME));
     QGuiApplication::setDesktopFileName(QStringLiteral(FW_APP_ID));
@@ -275,6 +277,7 @@ Application::~Application() {
     menuBar_.reset();
     if (g_app == this) g_app = nullptr;
     if (ownsQApp_) {
+        MimeTypeCache::FinishReading(); // its thread asks the toolkit's database: done before the toolkit goes
         delete qapp_;
         WaitForQtPoolThreadsToLeave();
     }
