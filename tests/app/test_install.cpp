@@ -102,10 +102,7 @@ private slots:
         QVERIFY(QDir().mkpath(tree + "/Tool.app/Contents"));
         QVERIFY(Write(tree + "/sub/one.txt", "one"));
         QVERIFY(Write(tree + "/Tool.app/Contents/inside.txt", "in a package"));
-        QVERIFY(Write(home + "/.config/" QUARLIN_APP_ID,
-                      "<preferences><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"
-                      "<on_drag_and_drop_only>True</on_drag_and_drop_only>"
-                      "<open_most_recent>False</open_most_recent><recent_items></recent_items></preferences>"));
+        QVERIFY(quarlin_test::WriteQuitWhenFinishedPreferences(home, true));
         QProcess program;
         program.setProcessEnvironment(quarlin_test::FreshHomeEnvironment(dir_.path()));
         program.setProcessChannelMode(QProcess::MergedChannels);

@@ -52,21 +52,16 @@ private slots:
     void aDeepChainIsCatalogedWhole() {
         QFETCH(int, soft);
         QFETCH(int, hard);
-        const QString home = dir_.path() + "/home-" + QString::number(soft) + "-" + QString::number(hard);
+        const QString row = dir_.path() + "/limit-" + QString::number(soft) + "-" + QString::number(hard);
+        const QString home = row + "/home";
         QVERIFY(QDir().mkpath(home + "/.config"));
         QVERIFY(QDir().mkpath(home + "/Desktop"));
-        QVERIFY(Write(home + "/.config/org.quarlin.Quarlin",
-                      "<preferences><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"
-                      "<on_drag_and_drop_only>False</on_drag_and_drop_only>"
-                      "<open_most_recent>False</open_most_recent><recent_items></recent_items></preferences>"));
+        QVERIFY(quarlin_test::WriteQuitWhenFinishedPreferences(home, false));
         const QString program = QCoreApplication::applicationDirPath() + "/../quarlin";
         QVERIFY(QFileInfo::exists(program));
 
         QProcess process;
-        QProcessEnvironment environment = quarlin_test::FreshHomeEnvironment(dir_.path());
-        environment.insert("HOME", home);
-        environment.insert("XDG_CONFIG_HOME", home + "/.config");
-        process.setProcessEnvironment(environment);
+        process.setProcessEnvironment(quarlin_test::FreshHomeEnvironment(row));
         process.setChildProcessModifier([soft, hard] {
             // The test's own descriptors beyond the standard three are not the program's.
             for (int fd = 3; fd < 1024; ++fd) fcntl(fd, F_SETFD, FD_CLOEXEC);

@@ -28,10 +28,7 @@ private slots:
 
     void folderOnCommandLineIsCatalogedThenQuits() {
         const QString home = dir_.path() + "/home";
-        QVERIFY(Write(home + "/.config/org.quarlin.Quarlin",
-                      "<preferences><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"
-                      "<on_drag_and_drop_only>True</on_drag_and_drop_only>"
-                      "<open_most_recent>False</open_most_recent><recent_items></recent_items></preferences>"));
+        QVERIFY(quarlin_test::WriteQuitWhenFinishedPreferences(home, true));
         // Dated in the past, so that the save at quit shows as a newer modification time.
         const QDateTime past = QDateTime::currentDateTime().addDays(-2);
         {

@@ -18,6 +18,17 @@ inline bool Write(const QString& path, const QByteArray& content) {
     return f.write(content) == content.size();
 }
 
+// The preferences file of a fresh home (home/.config) with "Quit when cataloger is finished" set, so that
+// the program run on a folder ends on its own; the other switches off but the drag-and-drop-only one.
+inline bool WriteQuitWhenFinishedPreferences(const QString& home, bool dragAndDropOnly) {
+    return Write(home + "/.config/org.quarlin.Quarlin",
+                 QByteArray("<preferences><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"
+                            "<on_drag_and_drop_only>") +
+                     (dragAndDropOnly ? "True" : "False") +
+                     "</on_drag_and_drop_only>"
+                     "<open_most_recent>False</open_most_recent><recent_items></recent_items></preferences>");
+}
+
 // Writes content to path byte for byte, replacing what was there (the test's later reads show a failure).
 inline void WriteFile(const std::string& path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);

@@ -23,6 +23,12 @@ long SoftLimit() {
     return static_cast<long>(rl.rlim_cur);
 }
 
+// The room for the caches: the soft limit less what is kept for everything else (a quarter of a small limit).
+long Room() {
+    const long soft = SoftLimit();
+    return soft > 2 * kKeptForTheRest ? soft - kKeptForTheRest : soft / 4;
+}
+
 } // namespace
 
 bool DescriptorBudget::RaiseSoftLimit() {
@@ -31,11 +37,6 @@ bool DescriptorBudget::RaiseSoftLimit() {
     if (rl.rlim_cur == rl.rlim_max) return true;
     rl.rlim_cur = rl.rlim_max;
     return setrlimit(RLIMIT_NOFILE, &rl) == 0;
-}
-
-long DescriptorBudget::Room() {
-    const long soft = SoftLimit();
-    return soft > 2 * kKeptForTheRest ? soft - kKeptForTheRest : soft / 4;
 }
 
 int DescriptorBudget::ForListings() { return static_cast<int>(std::clamp(Room() / 2, 2L, kMostForListings)); }

@@ -16,8 +16,6 @@ public:
     static int ForListings();
     // Descriptors that the package test's stand-in may hold: a quarter of the room left.
     static int ForPackageTest();
-    // The room: the soft limit less what is kept for everything else (a quarter of a small limit).
-    static long Room();
 };
 
 } // namespace fw

@@ -12,6 +12,7 @@
 #include "platform/gui/BusyWheel.h"
 #include "platform/gui/ProgressWheel.h"
 #include "platform/gui/Window.h"
+#include "support/DarkPalette.h"
 #include "support/GuiTestMain.h"
 
 using namespace fw;
@@ -132,16 +133,7 @@ private slots:
     void drawnInThePalettesColours() {
         QFETCH(bool, dark);
         QFETCH(bool, enabled);
-        QPalette palette = light_;
-        if (dark) {
-            for (auto group : {QPalette::Active, QPalette::Inactive}) {
-                palette.setColor(group, QPalette::Window, QColor("#222020"));
-                palette.setColor(group, QPalette::WindowText, QColor("#ffffff"));
-                palette.setColor(group, QPalette::Highlight, QColor("#12608a"));
-            }
-            palette.setColor(QPalette::Disabled, QPalette::Window, QColor("#222020"));
-            palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor("#808080"));
-        }
+        const QPalette palette = dark ? quarlin_test::DarkPalette() : light_;
         QApplication::setPalette(palette);
         auto w = Window::Make<WheelWindow>();
         w->Control<ProgressWheel>("Wheel")->setEnabled(enabled);

@@ -26,6 +26,7 @@
 #include "platform/gui/TextField.h"
 #include "platform/gui/Window.h"
 #include "support/Colours.h"
+#include "support/DarkPalette.h"
 #include "support/GuiTestMain.h"
 
 using namespace fw;
@@ -34,33 +35,6 @@ namespace {
 
 // A full block: its glyph is solid, so the text colour shows unblended.
 const std::string kBlock = "\u2588\u2588\u2588";
-
-// The colours of the "darker" scheme of a common desktop configuration tool, as a palette.
-QPalette DarkPalette() {
-    QPalette p;
-    const auto set = [&p](QPalette::ColorRole role, const char* normal, const char* disabled) {
-        for (auto group : {QPalette::Active, QPalette::Inactive}) p.setColor(group, role, QColor(normal));
-        p.setColor(QPalette::Disabled, role, QColor(disabled));
-    };
-    set(QPalette::WindowText, "#ffffff", "#808080");
-    set(QPalette::Button, "#424245", "#424245");
-    set(QPalette::Light, "#979797", "#979797");
-    set(QPalette::Midlight, "#5e5c5b", "#5e5c5b");
-    set(QPalette::Dark, "#302f2e", "#302f2e");
-    set(QPalette::Mid, "#4a4947", "#4a4947");
-    set(QPalette::Text, "#ffffff", "#808080");
-    set(QPalette::BrightText, "#ffffff", "#ffffff");
-    set(QPalette::ButtonText, "#ffffff", "#808080");
-    set(QPalette::Base, "#3d3d3d", "#3d3d3d");
-    set(QPalette::Window, "#222020", "#222020");
-    set(QPalette::Shadow, "#e7e4e0", "#e7e4e0");
-    set(QPalette::Highlight, "#12608a", "#12608a");
-    set(QPalette::HighlightedText, "#f9f9f9", "#808080");
-    set(QPalette::Link, "#0986d3", "#0986d3");
-    set(QPalette::LinkVisited, "#a70b06", "#a70b06");
-    set(QPalette::AlternateBase, "#5c5b5a", "#5c5b5a");
-    return p;
-}
 
 // The colours a control's text adds to its picture: the pixels that differ between the control drawn
 // with its text and drawn without it, counted by colour.
@@ -199,7 +173,7 @@ private slots:
         QFETCH(bool, enabled);
         QFETCH(int, role);
         QFETCH(QColor, colour);
-        const QPalette palette = dark ? DarkPalette() : light_;
+        const QPalette palette = dark ? quarlin_test::DarkPalette() : light_;
         QApplication::setPalette(palette);
         auto w = Window::Make<ColourWindow>();
         w->Show();
@@ -224,7 +198,7 @@ private slots:
         QCOMPARE(w->Control<ClickableText>("Link")->TextColor(), quarlin_test::kBlue);
         QCOMPARE(w->Control<TextField>("RedField")->TextColor(), quarlin_test::kRed);
         // Back to black: the palette's colour again, also in a dark scheme.
-        QApplication::setPalette(DarkPalette());
+        QApplication::setPalette(quarlin_test::DarkPalette());
         auto red = w->Control<TextField>("RedField");
         red->setTextColor(quarlin_test::kBlack);
         w->Show();
