@@ -15,6 +15,8 @@
 #include "platform/core/ThreadStart.h"
 #include "platform/core/UnfinishedFiles.h"
 
+#include <QScopeGuard>
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -247,6 +249,8 @@ private slots:
         WriteFile(path, "old catalog");
         struct rlimit saved {};
         getrlimit(RLIMIT_FSIZE, &saved);
+        // The limit goes back however the case ends, so that no later case inherits it.
+        const auto restore = qScopeGuard([&saved] { setrlimit(RLIMIT_FSIZE, &saved); });
         if (fails) {
             struct rlimit small = saved;
             small.rlim_cur = 64 * 1024;
