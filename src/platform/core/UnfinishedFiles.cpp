@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <mutex>
 
 namespace fw {
 
@@ -62,11 +63,6 @@ void UnfinishedFiles::Entry::Remove() {
 void UnfinishedFiles::Entry::Forget() {
     std::lock_guard<std::mutex> guard(g_lock);
     if (watched_) Take(*this);
-}
-
-bool UnfinishedFiles::Entry::Watched() const {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return watched_;
 }
 
 int UnfinishedFiles::RemoveAll() {

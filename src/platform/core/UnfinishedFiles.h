@@ -6,8 +6,6 @@
 // stream that writes it (fw::TextOutputStream owns its Entry); watching, removing and forgetting never
 // allocate, so they work when memory has run out.
 
-#include <mutex>
-
 namespace fw {
 
 class UnfinishedFiles {
@@ -26,7 +24,6 @@ public:
         void Remove();
         // Stops watching: the file was renamed into place, or is gone.
         void Forget();
-        bool Watched() const;
 
     private:
         friend class UnfinishedFiles;
