@@ -209,6 +209,9 @@ void CatalogerObj::SetInterfaceFromCatalogerSettings() {
 }
 
 void CatalogerObj::QuitIfNecessary() {
+    // A catalog that went into the text window is there and nowhere else: quitting would throw it away.
+    // The application stays, whatever the preferences say, for the user to save it.
+    if (mCatalogInTextWindow) return;
     if (QuitWanted(PreferencesMgr::QuitWhenCatalogerFinished, PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly,
                    CatalogerSettingsMgr->DragAndDropStart)) {
         fw::Application* app = fw::Application::Current();
@@ -645,6 +648,7 @@ fw::Task CatalogerObj::CloseStream(fw::Ref<fw::TextOutputStream> stream, bool& c
 }
 
 fw::Task CatalogerObj::SaveCatalogToTextWindow(bool reportCollecting) {
+    mCatalogInTextWindow = true;
     WindowViewText::Shared()->Show();
     {
         std::string text;
