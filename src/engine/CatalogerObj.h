@@ -4,8 +4,8 @@
 // walks the start folder depth-first recording the chosen properties of every chosen item into its
 // per-item lists, writes the catalog file (or shows the catalog in the shared text window when the file
 // cannot be written), saves the status log, opens the catalog view, puts the window back and, last,
-// quits the application when the global preferences ask for it and the catalog did not go into the text
-// window (that window then holds its only copy).
+// quits the application when the global preferences ask for it and no catalog is in the shared text
+// window (that window holds its only copy: this run's or an earlier one's).
 //
 // It reads the window's CatalogerSettingsMgrObj live (never a copy) and writes the window's controls
 // directly; it holds the window and the settings object by shared reference for as long as it lives.

@@ -754,25 +754,29 @@ private slots:
     }
 
     // With the quit preference on, a run whose catalog went into the text window does not quit the
-    // application, whichever way it got there: that window holds the catalog's only copy. A run whose
-    // catalog was written quits as before. A window with changes, in front of the run's own, answers the
+    // application, whichever way it got there: that window holds the catalog's only copy. Nor does a run
+    // while that window still holds an earlier run's catalog. A run whose catalog was written quits as
+    // before. A window with changes, in front of the run's own, answers the
     // save question of a quit with Cancel, so a quit that is asked shows as that question and ends nothing.
     void aCatalogInTheTextWindowKeepsTheApplication_data() {
         QTest::addColumn<QString>("way");
         QTest::addColumn<int>("statusLogMode");
+        QTest::addColumn<bool>("earlier"); // the text window holds an earlier run's catalog
         QTest::addColumn<bool>("quits");
         const int inCatalog = CatalogerSettingsMgrObj::kStatusLogInCatalog;
-        QTest::newRow("catalog written") << "written" << 0 << true;
-        QTest::newRow("catalog written, status log at its end") << "written" << inCatalog << true;
-        QTest::newRow("catalog cannot be created") << "missing" << 0 << false;
-        QTest::newRow("catalog cannot be created, status log at its end") << "missing" << inCatalog << false;
-        QTest::newRow("a write of the catalog fails") << "write" << 0 << false;
-        QTest::newRow("catalog cannot be put in place") << "place" << 0 << false;
-        QTest::newRow("catalog cannot be put in place, status log at its end") << "place" << inCatalog << false;
+        QTest::newRow("catalog written") << "written" << 0 << false << true;
+        QTest::newRow("catalog written, status log at its end") << "written" << inCatalog << false << true;
+        QTest::newRow("catalog written, an earlier one in the text window") << "written" << 0 << true << false;
+        QTest::newRow("catalog cannot be created") << "missing" << 0 << false << false;
+        QTest::newRow("catalog cannot be created, status log at its end") << "missing" << inCatalog << false << false;
+        QTest::newRow("a write of the catalog fails") << "write" << 0 << false << false;
+        QTest::newRow("catalog cannot be put in place") << "place" << 0 << false << false;
+        QTest::newRow("catalog cannot be put in place, status log at its end") << "place" << inCatalog << false << false;
     }
     void aCatalogInTheTextWindowKeepsTheApplication() {
         QFETCH(QString, way);
         QFETCH(int, statusLogMode);
+        QFETCH(bool, earlier);
         QFETCH(bool, quits);
         Tree tree;
         tree.File("a.txt", "hello");
@@ -780,6 +784,8 @@ private slots:
         Tree save;
         save.File("catalog.txt", "the older catalog\n");
         CloseSharedTextWindows();
+        const std::string earlierCatalog = "an earlier run's catalog\n";
+        if (earlier) WindowViewText::Shared()->Control<fw::TextArea>("EditField1")->AppendText(earlierCatalog);
         auto w = MakeWindow(tree.Root(), way == "missing" ? save.Path("missing") : save.Root());
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
         SetProperties(s, "Name,Path");
@@ -823,12 +829,14 @@ private slots:
             if (shown.kind == fw::DialogTestHook::Kind::MessageDialog && shown.message == question) ++questions;
         QCOMPARE(questions, quits ? 1 : 0);
         QVERIFY(!fw::Application::Current()->Quitting());
-        if (quits) {
+        if (way == "written") {
             QVERIFY(run->CatalogWriter);
             const std::string head = HeaderText(tree.Root()) + "\n1 files and folders cataloged\nName\tPath\t\na.txt\t" +
                                      tree.Path("a.txt") + "\t\n";
             QCOMPARE(ReadWhole(save.Path("catalog.txt")).substr(0, head.size()), head);
-            QCOMPARE(CountOpen<WindowViewText>(), 0);
+            QCOMPARE(CountOpen<WindowViewText>(), earlier ? 1 : 0);
+            if (earlier)
+                QCOMPARE(WindowViewText::Shared()->Control<fw::TextArea>("EditField1")->Text(), earlierCatalog);
             QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MsgBox), 0);
         } else {
             QVERIFY(!run->CatalogWriter);
