@@ -1,11 +1,14 @@
 // MimeTypeCache answers exactly what the MIME database answers for a name: a table of awkward names,
 // every pattern of the database turned into names, names sharing a cache key, and the lowering fact
-// the key relies on.
+// the key relies on. Its patterns are read on a thread that stops when asked and gives up when memory
+// runs short, the answers staying the database's meanwhile.
 
 #include "support/TestMain.h"
 
 #include "platform/core/FolderItem.h"
+#include "platform/core/MemoryReserve.h"
 #include "platform/core/MimeTypeCache.h"
+#include "support/Patience.h"
 
 #include <QMimeDatabase>
 #include <QMimeType>
@@ -218,6 +221,40 @@ private slots:
                 }
         }
         QCOMPARE(found, (std::vector<char32_t>{0x0130, 0x212A}));
+    }
+
+    // A read under way when the program ends is stopped at its next type (quitting does not wait for the
+    // rest of it) and leaves no index; names are still answered, and a later start reads them all.
+    void aReadStoppedHalfWayLeavesNoIndex() {
+        MimeTypeCache::ForgetForTesting();
+        MimeTypeCache::StopReading(); // nothing under way: nothing to do
+        QVERIFY(!MimeTypeCache::PatternsAsked());
+        MimeTypeCache::StartReading();
+        QVERIFY(MimeTypeCache::PatternsAsked());
+        MimeTypeCache::StopReading(); // long before the hundreds of types' files are read
+        QVERIFY(!MimeTypeCache::Reading());
+        QVERIFY(!MimeTypeCache::PatternsReady());
+        QCOMPARE(MimeTypeCache::TypeForName("a.tar.gz"), std::string("application/x-compressed-tar"));
+        MimeTypeCache::StartReading();
+        QTRY_VERIFY_WITH_TIMEOUT(MimeTypeCache::PatternsReady(), quarlin_test::kPatienceMs);
+        QVERIFY(!MimeTypeCache::Reading());
+        QVERIFY(MimeTypeCache::KeyFor("report 00012.txt").has_value());
+    }
+
+    // The database fails an allocation in places that cannot pass the failure on: with memory short, the
+    // thread gives up before it asks anything, and the names are looked up uncached.
+    void aReadShortOfMemoryGivesUp() {
+        MimeTypeCache::ForgetForTesting();
+        fw::MemoryReserve::SetHeadroomForTesting(size_t(1) << 62); // more than any process can have
+        MimeTypeCache::StartReading();
+        QTRY_VERIFY_WITH_TIMEOUT(!MimeTypeCache::Reading(), quarlin_test::kPatienceMs);
+        fw::MemoryReserve::SetHeadroomForTesting(0);
+        QVERIFY(!MimeTypeCache::PatternsReady());
+        QCOMPARE(MimeTypeCache::TypeForName("photo.JPG"), std::string("image/jpeg"));
+        QCOMPARE(MimeTypeCache::TypeForName("x.C"), Database("x.C"));
+        // The next run's start tries again, with memory to spare.
+        MimeTypeCache::StartReading();
+        QTRY_VERIFY_WITH_TIMEOUT(MimeTypeCache::PatternsReady(), quarlin_test::kPatienceMs);
     }
 
     void folderItemTypeUsesTheSameAnswers() {
