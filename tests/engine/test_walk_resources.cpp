@@ -83,7 +83,7 @@ class TestWalkResources : public QObject {
 private slots:
     void initTestCase() {
         fw::Date::SetNowForTesting(FixtureTime(7));
-        // What a first run opens once for the process (the stand-in library, the MIME database) is not
+        // What a first run opens once for the process (the stand-in library) is not
         // the run's to give back: a run of another tree comes first.
         Tree warm;
         Populate(warm, 2, 2);
@@ -95,6 +95,54 @@ private slots:
     }
     void cleanupTestCase() { fw::Date::ClearNowForTesting(); }
     void init() { fw::DialogTestHook::Install(); }
+
+    // The MIME patterns (a few megabytes, and every type's file read on a thread of their own) are for
+    // walks that record file types: a run of the default properties has nothing read, a run recording the
+    // type starts the read as it starts, before its walk asks for any type, and a run whose type is
+    // switched on half-way starts it at the first question. The catalog's types are the database's.
+    void onlyARunRecordingTheFileTypeReadsThePatterns_data() {
+        QTest::addColumn<bool>("typeAtStart");
+        QTest::addColumn<int>("switchAt"); // the type switched on after this many items; 0: never
+        QTest::addColumn<int>("files");    // files in the start folder, each "file<N>.txt"
+        QTest::addColumn<bool>("read");    // the patterns were asked for
+        QTest::newRow("default properties") << false << 0 << 5 << false;
+        QTest::newRow("the file type, an empty folder: no type is asked for") << true << 0 << 0 << true;
+        QTest::newRow("the file type switched on after the second item") << false << 2 << 5 << true;
+    }
+    void onlyARunRecordingTheFileTypeReadsThePatterns() {
+        QFETCH(bool, typeAtStart);
+        QFETCH(int, switchAt);
+        QFETCH(int, files);
+        QFETCH(bool, read);
+        // The default run comes first, in the first test: it answers for the whole process so far, the
+        // application's start and the default runs of initTestCase included. The others start from a
+        // process that has not read the patterns yet.
+        if (read) fw::MimeTypeCache::ForgetForTesting();
+        Tree tree;
+        for (int i = 0; i < files; ++i) tree.File("file" + std::to_string(i) + ".txt", "x");
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        s.CO_DP_Path = s.CO_DP_Size = s.CO_DP_CreatorCode = s.CO_DP_TypeCode = false;
+        s.CO_DP_Type = typeAtStart;
+        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
+        auto run = RunToEnd<TypeSwitchingCataloger>(w, switchAt);
+        QVERIFY(run->Finished());
+        QCOMPARE(run->itemCount, files);
+        QCOMPARE(fw::MimeTypeCache::PatternsAsked(), read);
+        if (files > 0) {
+            // Before a switch the items have an empty type; from it on, the database's.
+            const bool typeColumn = typeAtStart || switchAt > 0;
+            std::string expected = typeColumn ? "Name\tType\t\n" : "Name\t\n";
+            for (int i = 0; i < files; ++i) {
+                expected += "file" + std::to_string(i) + ".txt\t";
+                if (typeColumn) expected += std::string(typeAtStart || i >= switchAt ? "text/plain" : "") + "\t";
+                expected += "\n";
+            }
+            QCOMPARE(ReadWhole(save.Path("catalog.txt")), expected);
+        }
+        fw::MimeTypeCache::ForgetForTesting(); // no read left going into the next test
+    }
 
     // 150 folders holding a folder each, every one given the package test (which keeps the folders above
     // it open between its calls) and read ahead below the walk: a run that ends, or is stopped half-way,
@@ -153,51 +201,6 @@ private slots:
         tree.Remove("a");
         QVERIFY(RunToEnd(w)->Finished());
         QCOMPARE(ReadWhole(save.Path("catalog.txt")), "Name\tPath\t\nb\t" + tree.Path("b") + "\t\n");
-    }
-
-    // The MIME patterns (a few megabytes, and every type's file read on a thread of their own) are for
-    // walks that record file types: a run of the default properties has nothing read, a run recording the
-    // type starts the read as it starts, before its walk asks for any type, and a run whose type is
-    // switched on half-way starts it at the first question. The catalog's types are the database's.
-    void onlyARunRecordingTheFileTypeReadsThePatterns_data() {
-        QTest::addColumn<bool>("typeAtStart");
-        QTest::addColumn<int>("switchAt"); // the type switched on after this many items; 0: never
-        QTest::addColumn<int>("files");    // files in the start folder, each "file<N>.txt"
-        QTest::addColumn<bool>("read");    // the patterns were asked for
-        QTest::newRow("default properties") << false << 0 << 5 << false;
-        QTest::newRow("the file type, an empty folder: no type is asked for") << true << 0 << 0 << true;
-        QTest::newRow("the file type switched on after the second item") << false << 2 << 5 << true;
-    }
-    void onlyARunRecordingTheFileTypeReadsThePatterns() {
-        QFETCH(bool, typeAtStart);
-        QFETCH(int, switchAt);
-        QFETCH(int, files);
-        QFETCH(bool, read);
-        fw::MimeTypeCache::ForgetForTesting(); // as in a program that has just started
-        Tree tree;
-        for (int i = 0; i < files; ++i) tree.File("file" + std::to_string(i) + ".txt", "x");
-        Tree save;
-        auto w = MakeWindow(tree.Root(), save.Root());
-        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
-        s.CO_DP_Path = s.CO_DP_Size = s.CO_DP_CreatorCode = s.CO_DP_TypeCode = false;
-        s.CO_DP_Type = typeAtStart;
-        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
-        auto run = RunToEnd<TypeSwitchingCataloger>(w, switchAt);
-        QVERIFY(run->Finished());
-        QCOMPARE(run->itemCount, files);
-        QCOMPARE(fw::MimeTypeCache::PatternsAsked(), read);
-        if (files > 0) {
-            // Before a switch the items have an empty type; from it on, the database's.
-            const bool typeColumn = typeAtStart || switchAt > 0;
-            std::string expected = typeColumn ? "Name\tType\t\n" : "Name\t\n";
-            for (int i = 0; i < files; ++i) {
-                expected += "file" + std::to_string(i) + ".txt\t";
-                if (typeColumn) expected += std::string(typeAtStart || i >= switchAt ? "text/plain" : "") + "\t";
-                expected += "\n";
-            }
-            QCOMPARE(ReadWhole(save.Path("catalog.txt")), expected);
-        }
-        fw::MimeTypeCache::ForgetForTesting(); // no read left going into the next test
     }
 
     // With no thread to be had, the walk reads everything itself and the catalog is closed by the run:
