@@ -21,8 +21,13 @@
 //    look at any other byte the name is looked up every time. The key also says whether k reached the
 //    start of the name, since a match may depend on whether anything comes before the ending.
 //
-// Pattern sets are read once: every pattern of every type Qt knows (QMimeType::globPatterns) plus every
-// line of the glob files in the MIME folders. Extra patterns only make the keys finer, never wrong.
+// The patterns: every line of the glob files in the MIME folders, and, unless those are known to hold every
+// pattern Qt matches names against, every pattern of every type Qt knows (QMimeType::globPatterns). Extra
+// patterns only make the keys finer, never wrong. The glob files are enough when Qt reads each MIME
+// folder from its mime.cache: update-mime-database writes the cache's patterns and the folder's globs2
+// from the same source, in the same run. Asking Qt for every type's patterns costs a few tenths of a
+// second and hundreds of files, under the database's lock, which the walk's own look-ups wait for
+// meanwhile; the glob files cost a millisecond.
 
 #include "platform/core/MimeTypeCache.h"
 
@@ -30,6 +35,7 @@
 #include "platform/core/ThreadStart.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QSet>
@@ -261,17 +267,40 @@ private:
     bool nonAsciiRunsSeen_ = false;              // then every non-ASCII name is looked up
 };
 
+// Tests: the reading thread waits before it reads anything; the reading asks every type.
+std::atomic<bool> g_holdForTesting{false};
+std::atomic<bool> g_everyTypeForTesting{false};
+
+// Whether the glob files hold every pattern that Qt matches names against: Qt reads every MIME folder from
+// its mime.cache (it is there, and Qt is not told to do without), each of those folders has its globs2,
+// and the freedesktop.org package is among them (without it Qt may add a database of its own).
+bool GlobFilesHoldEveryPattern() {
+    if (g_everyTypeForTesting.load() || !qEnvironmentVariableIsEmpty("QT_NO_MIME_CACHE")) return false;
+    const QStringList folders = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime"),
+                                                          QStandardPaths::LocateDirectory);
+    bool freedesktop = false;
+    for (const QString& folder : folders) {
+        if (!QFileInfo(folder + QStringLiteral("/mime.cache")).isFile() ||
+            !QFileInfo(folder + QStringLiteral("/globs2")).isFile())
+            return false;
+        if (QFileInfo::exists(folder + QStringLiteral("/packages/freedesktop.org.xml"))) freedesktop = true;
+    }
+    return freedesktop;
+}
+
 std::unique_ptr<PatternIndex> PatternIndex::Read(const std::atomic<bool>* stop) {
     // Qt's database answers an allocation failure in places that cannot pass it on (the process would
     // end): the thread goes on only while there is room to spare, as a run does between two steps.
     const auto givenUp = [stop] {
         return stop && (stop->load(std::memory_order_relaxed) || !MemoryReserve::HasHeadroom());
     };
+    while (stop && g_holdForTesting.load() && !stop->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     if (givenUp()) return nullptr;
     std::unique_ptr<PatternIndex> index(new PatternIndex());
     QStringList patterns;
     const QMimeDatabase db;
-    for (const QMimeType& t : db.allMimeTypes()) {
+    const QList<QMimeType> types = GlobFilesHoldEveryPattern() ? QList<QMimeType>() : db.allMimeTypes();
+    for (const QMimeType& t : types) {
         if (givenUp()) return nullptr;
         // Each question holds the database's lock, which is not fair: a look-up waiting for it (the GUI
         // thread's, during a walk) goes first, so that it waits at most for the one question under way
@@ -557,6 +586,10 @@ bool MimeTypeCache::PatternsReady() {
 void MimeTypeCache::ForgetForTesting() {
     if (IndexBuilder* builder = IndexBuilder::Made()) builder->Forget();
 }
+
+void MimeTypeCache::HoldReadingForTesting(bool hold) { g_holdForTesting.store(hold); }
+
+void MimeTypeCache::AskEveryTypeForTesting(bool every) { g_everyTypeForTesting.store(every); }
 
 MimeTypeCache::PatternCounts MimeTypeCache::Counts() { return IndexBuilder::Get().Wait().counts; }
 

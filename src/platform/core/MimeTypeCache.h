@@ -9,10 +9,10 @@
 // longest ending of the name that is also the ending of some ending pattern (no pattern can look
 // further back), so names that share that key get the same answer. A name that a whole-name or other
 // glob might match, or whose deciding ending is not plain ASCII, is looked up in the database every time.
-// The patterns are read from the database itself and from its glob files, on a thread of their own (it
-// takes a while and opens every type's file), only once something asks for them: a walk about to record
-// file types (StartReading) or the first name asked about; until they are ready every name is looked up.
-// KeyFor and Counts wait for them.
+// The patterns are read from the database's glob files (and, where those may not hold them all, from the
+// database itself, type by type, which takes a while), on a thread of their own, only once something asks
+// for them: a walk about to record file types (StartReading) or the first name asked about; until they
+// are ready every name is looked up. KeyFor and Counts wait for them.
 
 #include <cstddef>
 #include <optional>
@@ -61,6 +61,11 @@ public:
     // For tests: stops a read under way and forgets the patterns and that they were asked for, as in a
     // process that has just started.
     static void ForgetForTesting();
+    // For tests: the reading thread waits, before it reads anything, until this is false again or it is
+    // stopped.
+    static void HoldReadingForTesting(bool hold);
+    // For tests: the patterns are asked of the database type by type even where the glob files hold them.
+    static void AskEveryTypeForTesting(bool every);
 };
 
 } // namespace fw
