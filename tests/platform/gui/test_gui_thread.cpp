@@ -382,7 +382,7 @@ private slots:
     // there with an allocation failure, which reaches the application's handler, before the toolkit finds
     // no room to draw. A Yield inside its slice gives no way and costs no look.
     void memoryShortAfterGivingWayEndsTheRun_data() {
-        QTest::addColumn<bool>("now");          // YieldNow, else Yield
+        QTest::addColumn<bool>("now");        // YieldNow, else Yield
         QTest::addColumn<int>("sliceMicros"); // the time slice
         QTest::addColumn<bool>("ends");
         QTest::newRow("YieldNow") << true << 60 * 1000 * 1000 << true;
