@@ -279,7 +279,8 @@ private slots:
         env.remove("XAUTHORITY");
         env.insert("PATH", dir.path() + "/bin:" + env.value("PATH"));
         env.insert(kOpenerCopy, written);
-        // The X libraries' own allocations kept to the end are not this program's to answer for.
+        // The D-Bus library that the toolkit's X11 platform loads keeps an allocation to the end: not this
+        // program's to answer for, and the copy is here for the opener, not for its leaks.
         env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
         copy.setProcessEnvironment(env);
         copy.setProcessChannelMode(QProcess::MergedChannels);
