@@ -30,9 +30,9 @@ public:
     // Starts reading the patterns now, on their thread, unless they are read or being read: for a walk
     // about to ask for file types, so that they are ready soon after it starts.
     static void StartReading();
-    // Stops a read under way at its next step (before the glob files, or the next type) and waits for its thread, for
-    // the end of the process, before the toolkit goes: a moment at most. Does nothing when nothing ever
-    // asked for the patterns.
+    // Stops a read under way at its next step (before the glob files, or the next type) and waits for its
+    // thread, for the end of the process, before the toolkit goes: a moment at most. Does nothing when
+    // nothing ever asked for the patterns.
     static void StopReading();
 
     // Straight from the database, uncached: the name of QMimeDatabase::mimeTypeForFile(name,
