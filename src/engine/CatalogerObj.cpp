@@ -8,6 +8,7 @@
 #include "engine/LaunchServices.h"
 #include "engine/MacOSException.h"
 #include "platform/core/EndOfLine.h"
+#include "platform/core/MimeTypeCache.h"
 #include "platform/core/System.h"
 #include "platform/core/TextInputStream.h"
 #include "platform/core/TextOutputStream.h"
@@ -144,6 +145,10 @@ void CatalogerObj::ShowProgress(const std::string& text) { CatalogerSettingsMgr-
 
 fw::Task CatalogerObj::CatalogerMaster() {
     const int32_t start = ClockSeconds();
+    // A walk recording file types asks for every file's: the patterns that let it answer most names from a
+    // cache are read from now on, on their own thread. Nothing reads them for a run that does not record
+    // the type (switched on during the run, the first question starts the read).
+    if (CatalogerSettingsMgr->CO_DP_Type) fw::MimeTypeCache::StartReading();
     InitExternalComponents();
     Report("Cataloger started.");
     GetHeaderData();

@@ -1,7 +1,8 @@
 // The About window: its designed window and four texts, the version text built from the application's
 // four numbers, one shared window that keeps its place while open and is centred again when made anew,
-// the owner notice that opens its address when the mouse is released on it, and the icon painted through
-// its mask from pictures read once.
+// the owner notice that opens its address when the mouse is released on it (through the desktop's opener,
+// which gets the open-file limit the application was started with), and the icon painted through its mask
+// from pictures read once.
 
 #include <QtTest>
 
@@ -9,6 +10,11 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QPixmap>
+
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <sys/resource.h>
 
 #include <cstdlib>
 #include <memory>
@@ -28,6 +34,20 @@
 #include "support/AppTestSupport.h"
 #include "support/Colours.h"
 #include "support/GuiTestMain.h"
+
+namespace {
+
+// Set in the copy of this test that clicks the owner notice on a display of its own; its value is the file
+// the stand-in opener writes.
+constexpr char kOpenerCopy[] = "QUARLIN_TEST_OPENER_FILE";
+
+// The stand-in for the desktop's opener, first on the PATH: it writes its soft open-file limit and the
+// address it was given, as one line, into the file named in kOpenerCopy.
+constexpr char kStandInOpener[] = "#!/bin/sh\n"
+                                  "printf '%s %s\\n' \"$(ulimit -Sn)\" \"$1\" > \"$QUARLIN_TEST_OPENER_FILE.part\"\n"
+                                  "mv \"$QUARLIN_TEST_OPENER_FILE.part\" \"$QUARLIN_TEST_OPENER_FILE\"\n";
+
+} // namespace
 
 class TestAbout : public QObject {
     Q_OBJECT
@@ -200,6 +220,92 @@ private slots:
         QTest::mouseClick(surface, Qt::LeftButton, {}, QPoint(150, 100));
         QTest::mouseClick(w->Control<fw::StaticText>("TitleText")->widget(), Qt::LeftButton);
         QCOMPARE(QString::fromStdString(fw::LastShownURL()), QString("sentinel"));
+    }
+
+    // Releasing the mouse on the notice has the toolkit start the desktop's opener (xdg-open), which starts
+    // the browser: programs that use select() break above 1,024 descriptors, so the opener gets the soft
+    // open-file limit the application was started with, not the one it raised for itself. A copy of this
+    // test, started with a soft limit below its hard limit on a display of its own (the toolkit starts no
+    // opener without one), clicks the notice; a stand-in opener writes down what it got.
+    void theOpenerGetsTheOpenFileLimitTheApplicationWasStartedWith() {
+        if (qEnvironmentVariableIsSet(kOpenerCopy)) {
+            struct rlimit own {};
+            QCOMPARE(getrlimit(RLIMIT_NOFILE, &own), 0);
+            QCOMPARE(own.rlim_cur, own.rlim_max); // the application raised its own limit
+            const auto w = ChooseAbout();
+            QVERIFY(w);
+            fw::DialogTestHook::Uninstall(); // the address is opened for real
+            QWidget* notice = w->Control<fw::StaticText>("OwnerNoticeText")->widget();
+            QTest::mousePress(notice, Qt::LeftButton, {}, QPoint(5, 5));
+            QTest::mouseRelease(notice, Qt::LeftButton, {}, QPoint(5, 5));
+            fw::DialogTestHook::Install();
+            QCOMPARE(fw::LastShownURL(), WindowAbout::OwnerNoticeURL());
+            return;
+        }
+        struct rlimit limit {};
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &limit), 0);
+        if (limit.rlim_max < 64) QSKIP("the hard open-file limit leaves no room below it");
+        const rlim_t started = std::min<rlim_t>(1024, limit.rlim_max / 2);
+        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+        if (xvfb.isEmpty()) QSKIP("Xvfb is not installed (scripts/bootstrap installs it)");
+
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkpath(dir.path() + "/bin"));
+        const QString opener = dir.path() + "/bin/xdg-open";
+        {
+            QFile f(opener);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(kStandInOpener) > 0);
+        }
+        QVERIFY(QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        const QString written = dir.path() + "/opened";
+
+        // A display of its own: Xvfb picks a free number and writes it to its standard output.
+        QProcess display;
+        display.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        QVERIFY(display.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
+        QByteArray number;
+        while (!number.contains('\n') && display.waitForReadyRead(quarlin_test::kProgramStartTimeoutMs))
+            number += display.readAllStandardOutput();
+        bool numbered = false;
+        number.trimmed().toInt(&numbered);
+        QVERIFY2(numbered, number.constData());
+
+        QProcess copy;
+        QProcessEnvironment env = quarlin_test::FreshHomeEnvironment(dir.path());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
+        env.remove("XAUTHORITY");
+        env.insert("PATH", dir.path() + "/bin:" + env.value("PATH"));
+        env.insert(kOpenerCopy, written);
+        // The D-Bus library that the toolkit's X11 platform loads keeps an allocation to the end: not this
+        // program's to answer for, and the copy is here for the opener, not for its leaks.
+        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
+        copy.setProcessEnvironment(env);
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        copy.setChildProcessModifier([started] {
+            struct rlimit rl {};
+            getrlimit(RLIMIT_NOFILE, &rl);
+            rl.rlim_cur = started;
+            setrlimit(RLIMIT_NOFILE, &rl);
+        });
+        copy.start(QCoreApplication::applicationFilePath(), {"theOpenerGetsTheOpenFileLimitTheApplicationWasStartedWith"});
+        QVERIFY(copy.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
+        const bool ended = copy.waitForFinished(quarlin_test::kProgramRunTimeoutMs);
+        const QByteArray output = copy.readAll();
+        QVERIFY2(ended, output.constData());
+        QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, output.constData());
+        // The opener runs on its own, detached: it may write a moment after the copy has ended.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(written), quarlin_test::kPatienceMs);
+        display.terminate();
+        display.waitForFinished(quarlin_test::kProgramRunTimeoutMs);
+        QFile f(written);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> fields = f.readAll().trimmed().split(' ');
+        QCOMPARE(fields.size(), 2);
+        QCOMPARE(fields[0], QByteArray::number(static_cast<qulonglong>(started)));
+        QVERIFY2(fields[1].startsWith("file://") && fields[1].endsWith("/Help/GettingStarted.html"), fields[1].constData());
     }
 
     void theAddressOfAFolderWithBlanksIsEncoded() {

@@ -1,8 +1,9 @@
 // What a run takes from the system it gives back, and what the system cannot give it does not cost the
 // catalog: after a finished or a stopped run the process holds no more descriptors than before; the next
-// run reads the start folder afresh; a run whose helper threads cannot be started writes the same catalog;
-// an allocation failure in a run takes the way of an unhandled exception, the error report and the
-// message, and then the end of the process.
+// run reads the start folder afresh; only a run recording the file type has the MIME patterns read, from
+// its start or from the first question; a run whose helper threads cannot be started writes the same
+// catalog; an allocation failure in a run takes the way of an unhandled exception, the error report and
+// the message, and then the end of the process.
 
 #include "support/GuiTestMain.h"
 
@@ -11,6 +12,7 @@
 #include <new>
 #include <string>
 
+#include "platform/core/MimeTypeCache.h"
 #include "platform/core/StateFolder.h"
 #include "platform/core/ThreadStart.h"
 #include "platform/gui/Application.h"
@@ -18,6 +20,8 @@
 #include "support/EngineTestSupport.h"
 
 using namespace enginetest;
+
+Q_DECLARE_METATYPE(fw::ThreadStart::Refusal)
 
 namespace {
 
@@ -56,6 +60,22 @@ private:
     const int failAt_;
 };
 
+// Switches the file type on when the run has recorded this many items (0: never).
+class TypeSwitchingCataloger : public CatalogerObj {
+public:
+    explicit TypeSwitchingCataloger(int at) : switchAt_(at) {}
+
+protected:
+    bool CatalogItem(const fw::FolderItemRef& item) override {
+        const bool recorded = CatalogerObj::CatalogItem(item);
+        if (recorded && itemCount == switchAt_) CatalogerSettingsMgr->CO_DP_Type = true;
+        return recorded;
+    }
+
+private:
+    const int switchAt_;
+};
+
 } // namespace
 
 class TestWalkResources : public QObject {
@@ -63,7 +83,7 @@ class TestWalkResources : public QObject {
 private slots:
     void initTestCase() {
         fw::Date::SetNowForTesting(FixtureTime(7));
-        // What a first run opens once for the process (the stand-in library, the MIME database) is not
+        // What a first run opens once for the process (the stand-in library) is not
         // the run's to give back: a run of another tree comes first.
         Tree warm;
         Populate(warm, 2, 2);
@@ -75,6 +95,54 @@ private slots:
     }
     void cleanupTestCase() { fw::Date::ClearNowForTesting(); }
     void init() { fw::DialogTestHook::Install(); }
+
+    // The MIME patterns (a few megabytes, and every type's file read on a thread of their own) are for
+    // walks that record file types: a run of the default properties has nothing read, a run recording the
+    // type starts the read as it starts, before its walk asks for any type, and a run whose type is
+    // switched on half-way starts it at the first question. The catalog's types are the database's.
+    void onlyARunRecordingTheFileTypeReadsThePatterns_data() {
+        QTest::addColumn<bool>("typeAtStart");
+        QTest::addColumn<int>("switchAt"); // the type switched on after this many items; 0: never
+        QTest::addColumn<int>("files");    // files in the start folder, each "file<N>.txt"
+        QTest::addColumn<bool>("read");    // the patterns were asked for
+        QTest::newRow("default properties") << false << 0 << 5 << false;
+        QTest::newRow("the file type, an empty folder: no type is asked for") << true << 0 << 0 << true;
+        QTest::newRow("the file type switched on after the second item") << false << 2 << 5 << true;
+    }
+    void onlyARunRecordingTheFileTypeReadsThePatterns() {
+        QFETCH(bool, typeAtStart);
+        QFETCH(int, switchAt);
+        QFETCH(int, files);
+        QFETCH(bool, read);
+        // The default run comes first, in the first test: it answers for the whole process so far, the
+        // application's start and the default runs of initTestCase included. The others start from a
+        // process that has not read the patterns yet.
+        if (read) fw::MimeTypeCache::ForgetForTesting();
+        Tree tree;
+        for (int i = 0; i < files; ++i) tree.File("file" + std::to_string(i) + ".txt", "x");
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        s.CO_DP_Path = s.CO_DP_Size = s.CO_DP_CreatorCode = s.CO_DP_TypeCode = false;
+        s.CO_DP_Type = typeAtStart;
+        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
+        auto run = RunToEnd<TypeSwitchingCataloger>(w, switchAt);
+        QVERIFY(run->Finished());
+        QCOMPARE(run->itemCount, files);
+        QCOMPARE(fw::MimeTypeCache::PatternsAsked(), read);
+        if (files > 0) {
+            // Before a switch the items have an empty type; from it on, the database's.
+            const bool typeColumn = typeAtStart || switchAt > 0;
+            std::string expected = typeColumn ? "Name\tType\t\n" : "Name\t\n";
+            for (int i = 0; i < files; ++i) {
+                expected += "file" + std::to_string(i) + ".txt\t";
+                if (typeColumn) expected += std::string(typeAtStart || i >= switchAt ? "text/plain" : "") + "\t";
+                expected += "\n";
+            }
+            QCOMPARE(ReadWhole(save.Path("catalog.txt")), expected);
+        }
+        fw::MimeTypeCache::ForgetForTesting(); // no read left going into the next test
+    }
 
     // 150 folders holding a folder each, every one given the package test (which keeps the folders above
     // it open between its calls) and read ahead below the walk: a run that ends, or is stopped half-way,
@@ -136,9 +204,16 @@ private slots:
     }
 
     // With no thread to be had, the walk reads everything itself and the catalog is closed by the run:
-    // the same catalog, byte for byte, every property recorded, written afresh (not the file the first run
-    // left) and put in place without the fall-back.
+    // the same catalog, byte for byte, every property recorded (the file type looked up for every name),
+    // written afresh (not the file the first run left) and put in place without the fall-back. A start
+    // fails as the system fails it: no thread to give, or no memory for one.
+    void aRunWithoutHelperThreadsWritesTheSameCatalog_data() {
+        QTest::addColumn<fw::ThreadStart::Refusal>("refusal");
+        QTest::newRow("no thread to be had") << fw::ThreadStart::Refusal::NoThread;
+        QTest::newRow("no memory for a thread") << fw::ThreadStart::Refusal::NoMemory;
+    }
     void aRunWithoutHelperThreadsWritesTheSameCatalog() {
+        QFETCH(fw::ThreadStart::Refusal, refusal);
         Tree tree;
         Populate(tree, 40, 20);
         tree.Folder("folder1000/deeper/deepest");
@@ -157,14 +232,16 @@ private slots:
         QVERIFY(QFile::remove(QString::fromStdString(save.Path("catalog.txt"))));
 
         QVERIFY(quarlin_test::ReadAheadThreadsEnd());
-        fw::ThreadStart::RefuseForTesting(true);
+        fw::MimeTypeCache::ForgetForTesting(); // the patterns' thread is refused too
+        fw::ThreadStart::RefuseForTesting(refusal);
         const uint64_t readAhead = fw::WalkTesting::ItemsReadAhead();
         const int messages = fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MsgBox);
         auto run = RunToEnd(w);
-        fw::ThreadStart::RefuseForTesting(false);
+        fw::ThreadStart::RefuseForTesting(fw::ThreadStart::Refusal::None);
         QVERIFY(run->Finished());
         QVERIFY(run->CatalogWriter);
         QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MsgBox), messages);
+        QVERIFY(!fw::MimeTypeCache::PatternsReady());
         QCOMPARE(fw::WalkTesting::ReadAheadThreads(), 0);
         QCOMPARE(fw::WalkTesting::ItemsReadAhead(), readAhead);
         QCOMPARE(ReadWhole(save.Path("catalog.txt")), withThreads);

@@ -2,9 +2,11 @@
 
 #include "platform/core/DescriptorBudget.h"
 
+#include <pthread.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
 
 namespace fw {
 
@@ -15,6 +17,20 @@ constexpr long kKeptForTheRest = 64;
 // The caches' own ceilings: more would not make a walk faster.
 constexpr long kMostForListings = 1024;
 constexpr long kMostForPackageTest = 1024;
+
+// The soft limit the process was started with; 0 until RaiseSoftLimit looked.
+std::atomic<rlim_t> g_startingSoftLimit{0};
+static_assert(std::atomic<rlim_t>::is_always_lock_free); // read in a child just made, with nothing locked
+
+// In every child made by fork(), before it runs anything: the soft limit it would have had without the
+// raise. Only async-signal-safe calls here (the other threads' locks may be held in the copy).
+void GiveChildTheStartingSoftLimit() {
+    const rlim_t starting = g_startingSoftLimit.load();
+    struct rlimit rl {};
+    if (starting == 0 || getrlimit(RLIMIT_NOFILE, &rl) != 0 || rl.rlim_cur <= starting) return;
+    rl.rlim_cur = starting;
+    setrlimit(RLIMIT_NOFILE, &rl);
+}
 
 long SoftLimit() {
     struct rlimit rl {};
@@ -34,7 +50,11 @@ long Room() {
 bool DescriptorBudget::RaiseSoftLimit() {
     struct rlimit rl {};
     if (getrlimit(RLIMIT_NOFILE, &rl) != 0) return false;
+    rlim_t notYet = 0;
+    g_startingSoftLimit.compare_exchange_strong(notYet, rl.rlim_cur); // a later call finds it raised
     if (rl.rlim_cur == rl.rlim_max) return true;
+    static const bool handlerSet = pthread_atfork(nullptr, nullptr, GiveChildTheStartingSoftLimit) == 0;
+    if (!handlerSet) return false; // children would inherit the raise: the limit stays as it is
     rl.rlim_cur = rl.rlim_max;
     return setrlimit(RLIMIT_NOFILE, &rl) == 0;
 }

@@ -10,7 +10,10 @@ namespace fw {
 class DescriptorBudget {
 public:
     // Raises the soft open-file limit to the hard limit, as programs that keep many folders open do;
-    // called once at start-up. False when the limit could not be read or changed.
+    // called at start-up. False when the limit could not be read or changed. The programs the process
+    // starts get the soft limit it was started with, as programs that use select() need: every child made
+    // by fork() (the toolkit's opener of an address is one, so are the D-Bus library's helpers) has it
+    // back before it runs anything, while the process's own limit stays raised.
     static bool RaiseSoftLimit();
     // Descriptors that folder listings may hold (read-ahead included): half of the room left.
     static int ForListings();

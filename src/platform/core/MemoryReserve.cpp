@@ -30,6 +30,7 @@ bool MemoryLimited() {
 }
 
 std::atomic<void*> g_reserve{nullptr};
+std::atomic<size_t> g_headroomForTesting{0};
 
 // Address space (and data) of that size, untouched.
 void* MapUntouched(size_t bytes) {
@@ -54,14 +55,21 @@ void MemoryReserve::Release() {
     if (void* reserve = g_reserve.exchange(nullptr)) munmap(reserve, kReserveBytes);
 }
 
+bool MemoryReserve::HasHeadroom() {
+    const size_t forTesting = g_headroomForTesting.load(std::memory_order_relaxed);
+    const size_t bytes = forTesting ? forTesting : kHeadroomBytes;
+    void* probe = MapUntouched(bytes);
+    if (!probe) return false;
+    munmap(probe, bytes);
+    return true;
+}
+
 void MemoryReserve::CheckHeadroom() {
-    void* probe = MapUntouched(kHeadroomBytes);
-    if (probe) {
-        munmap(probe, kHeadroomBytes);
-        return;
-    }
+    if (HasHeadroom()) return;
     Release();
     throw std::bad_alloc();
 }
+
+void MemoryReserve::SetHeadroomForTesting(size_t bytes) { g_headroomForTesting.store(bytes); }
 
 } // namespace fw

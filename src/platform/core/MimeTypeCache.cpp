@@ -21,14 +21,21 @@
 //    look at any other byte the name is looked up every time. The key also says whether k reached the
 //    start of the name, since a match may depend on whether anything comes before the ending.
 //
-// Pattern sets are read once: every pattern of every type Qt knows (QMimeType::globPatterns) plus every
-// line of the glob files in the MIME folders. Extra patterns only make the keys finer, never wrong.
+// The patterns: every line of the glob files in the MIME folders, and, unless those are known to hold every
+// pattern Qt matches names against, every pattern of every type Qt knows (QMimeType::globPatterns). Extra
+// patterns only make the keys finer, never wrong. The glob files are enough when Qt reads each MIME
+// folder from its mime.cache: update-mime-database writes the cache's patterns and the folder's globs2
+// from the same source, in the same run. Asking Qt for every type's patterns costs a few tenths of a
+// second and hundreds of files, under the database's lock, which the walk's own look-ups wait for
+// meanwhile; the glob files cost a millisecond.
 
 #include "platform/core/MimeTypeCache.h"
 
+#include "platform/core/MemoryReserve.h"
 #include "platform/core/ThreadStart.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeDatabase>
 #include <QMimeType>
 #include <QSet>
@@ -41,7 +48,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <unordered_map>
 #include <unordered_set>
@@ -179,7 +188,9 @@ private:
 
 class PatternIndex {
 public:
-    PatternIndex();
+    // Reads every pattern; with `stop`, gives up (null) as soon as it is set, or when the process is short
+    // of memory, between two types (for the reading thread, which has nothing to report a failure to).
+    static std::unique_ptr<PatternIndex> Read(const std::atomic<bool>* stop = nullptr);
 
     MimeTypeCache::PatternCounts counts;
 
@@ -245,6 +256,7 @@ public:
     }
 
 private:
+    PatternIndex() = default;
     void Add(const QString& pattern);
 
     EndingTrie trie_;
@@ -255,10 +267,41 @@ private:
     bool nonAsciiRunsSeen_ = false;              // then every non-ASCII name is looked up
 };
 
-PatternIndex::PatternIndex() {
+// Tests: the reading thread waits before it reads anything; the reading asks every type.
+std::atomic<bool> g_holdForTesting{false};
+std::atomic<bool> g_everyTypeForTesting{false};
+
+// Whether the glob files hold every pattern that Qt matches names against: Qt reads every MIME folder from
+// its mime.cache (it is there, and Qt is not told to do without), each of those folders has its globs2,
+// and the freedesktop.org package is among them (without it Qt may add a database of its own).
+bool GlobFilesHoldEveryPattern() {
+    if (g_everyTypeForTesting.load() || !qEnvironmentVariableIsEmpty("QT_NO_MIME_CACHE")) return false;
+    const QStringList folders = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime"),
+                                                          QStandardPaths::LocateDirectory);
+    bool freedesktop = false;
+    for (const QString& folder : folders) {
+        if (!QFileInfo(folder + QStringLiteral("/mime.cache")).isFile() ||
+            !QFileInfo(folder + QStringLiteral("/globs2")).isFile())
+            return false;
+        if (QFileInfo::exists(folder + QStringLiteral("/packages/freedesktop.org.xml"))) freedesktop = true;
+    }
+    return freedesktop;
+}
+
+std::unique_ptr<PatternIndex> PatternIndex::Read(const std::atomic<bool>* stop) {
+    // Qt's database answers an allocation failure in places that cannot pass it on (the process would
+    // end): the thread goes on only while there is room to spare, as a run does between two steps.
+    const auto givenUp = [stop] {
+        return stop && (stop->load(std::memory_order_relaxed) || !MemoryReserve::HasHeadroom());
+    };
+    while (stop && g_holdForTesting.load() && !stop->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (givenUp()) return nullptr;
+    std::unique_ptr<PatternIndex> index(new PatternIndex());
     QStringList patterns;
     const QMimeDatabase db;
-    for (const QMimeType& t : db.allMimeTypes()) {
+    const QList<QMimeType> types = GlobFilesHoldEveryPattern() ? QList<QMimeType>() : db.allMimeTypes();
+    for (const QMimeType& t : types) {
+        if (givenUp()) return nullptr;
         // Each question holds the database's lock, which is not fair: a look-up waiting for it (the GUI
         // thread's, during a walk) goes first, so that it waits at most for the one question under way
         // and not for a run of them while its thread is slow to wake (a busy machine). The wait is
@@ -268,6 +311,7 @@ PatternIndex::PatternIndex() {
         patterns += t.globPatterns();
         std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
+    if (givenUp()) return nullptr;
     const QStringList files =
         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime/globs2")) +
         QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime/globs"));
@@ -291,9 +335,10 @@ PatternIndex::PatternIndex() {
         for (const QString& form : {p, p.toLower()}) {
             if (seen.contains(form)) continue;
             seen.insert(form);
-            Add(form);
+            index->Add(form);
         }
     }
+    return index;
 }
 
 void PatternIndex::Add(const QString& pattern) {
@@ -370,32 +415,75 @@ void PatternIndex::Add(const QString& pattern) {
 }
 
 // Reading every type's patterns takes Qt a tenth of a second or more (it parses each type's file), too
-// long a pause for the event loop: the index is built on a thread of its own, started at the first
-// question, and names are looked up uncached until it is ready. The builder outlives Qt's database
-// statics' users: it is made after the database's own process-wide state, so it is destroyed (and its
-// thread joined) before that state goes.
+// long a pause for the event loop: the index is built on a thread of its own, and names are looked up
+// uncached until it is ready. Only a walk that asks for file types has any use for it, so nothing reads
+// the patterns until one is about to (StartReading, at the start of a run recording the type) or asks
+// (the first question, when the type is switched on during a run). The thread can be stopped between two
+// types, so that the end of the process never waits for the rest of a read. The builder outlives Qt's
+// database statics' users: it is made after the database's own process-wide state, so it is destroyed
+// (and its thread stopped) before that state goes.
 class IndexBuilder {
 public:
     static IndexBuilder& Get() {
         static IndexBuilder builder;
         return builder;
     }
+    // The builder when one has been made, else null (nothing was ever asked of the patterns).
+    static IndexBuilder* Made() { return made_.load(std::memory_order_acquire); }
+
     const PatternIndex* Ready() const { return ready_.load(std::memory_order_acquire); }
-    void Join() {
+    // Starts reading on the thread unless the index is ready or being read. Without a thread, or without
+    // the memory for the index, names are looked up uncached; the next start tries again.
+    void Start() {
         std::lock_guard<std::mutex> lock(mutex_);
+        asked_.store(true, std::memory_order_relaxed);
+        if (Ready()) return;
+        if (worker_.joinable()) {
+            if (Reading()) return;
+            worker_.join(); // it gave up: this start tries again
+        }
+        stop_.store(false, std::memory_order_relaxed);
+        reading_.store(true, std::memory_order_relaxed);
+        worker_ = ThreadStart::Try([this] {
+            try {
+                if (std::unique_ptr<PatternIndex> index = PatternIndex::Read(&stop_))
+                    ready_.store(index.release(), std::memory_order_release);
+            } catch (const std::bad_alloc&) {
+            }
+            reading_.store(false, std::memory_order_release);
+        });
+        if (!worker_.joinable()) reading_.store(false, std::memory_order_relaxed);
+    }
+    bool Reading() const { return reading_.load(std::memory_order_acquire); }
+    // Start for the first question only: a cheap look for every later one.
+    void StartAtFirstQuestion() {
+        if (!asked_.load(std::memory_order_relaxed)) Start();
+    }
+    // Stops a read under way at its next type and waits for the thread.
+    void Stop() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_.store(true, std::memory_order_relaxed);
         if (worker_.joinable()) worker_.join();
     }
+    bool Asked() const { return asked_.load(std::memory_order_relaxed); }
+    void Forget() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_.store(true, std::memory_order_relaxed);
+        if (worker_.joinable()) worker_.join();
+        delete ready_.exchange(nullptr);
+        asked_.store(false, std::memory_order_relaxed);
+    }
+    // The index, read here when the thread did not (or could not) make it.
     const PatternIndex& Wait() {
         std::lock_guard<std::mutex> lock(mutex_);
+        asked_.store(true, std::memory_order_relaxed);
         if (worker_.joinable()) worker_.join();
-        if (!ready_.load(std::memory_order_acquire)) ready_.store(new PatternIndex(), std::memory_order_release);
-        return *ready_.load(std::memory_order_acquire);
+        if (!Ready()) ready_.store(PatternIndex::Read().release(), std::memory_order_release);
+        return *Ready();
     }
     ~IndexBuilder() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            if (worker_.joinable()) worker_.join();
-        }
+        Stop();
+        made_.store(nullptr, std::memory_order_release);
         delete ready_.load();
     }
     IndexBuilder(const IndexBuilder&) = delete;
@@ -404,17 +492,14 @@ public:
 private:
     IndexBuilder() {
         (void)MimeTypeCache::Lookup(""); // brings Qt's database state into being first
-        // Without a thread, or without the memory for the index, names are looked up uncached; Wait makes
-        // the index itself.
-        worker_ = ThreadStart::Try([this] {
-            try {
-                ready_.store(new PatternIndex(), std::memory_order_release);
-            } catch (const std::bad_alloc&) {
-            }
-        });
+        made_.store(this, std::memory_order_release);
     }
+    static inline std::atomic<IndexBuilder*> made_{nullptr};
     std::mutex mutex_;
     std::thread worker_;
+    std::atomic<bool> asked_{false};
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> reading_{false}; // the thread is reading
     std::atomic<const PatternIndex*> ready_{nullptr};
 };
 
@@ -460,8 +545,12 @@ std::optional<std::string> MimeTypeCache::KeyFor(std::string_view name) {
 }
 
 std::string MimeTypeCache::TypeForName(std::string_view name) {
-    const PatternIndex* index = IndexBuilder::Get().Ready();
-    if (!index) return Lookup(name);
+    IndexBuilder& builder = IndexBuilder::Get();
+    const PatternIndex* index = builder.Ready();
+    if (!index) {
+        builder.StartAtFirstQuestion();
+        return Lookup(name);
+    }
     const std::optional<std::string> key = KeyOf(*index, name);
     if (!key) return Lookup(name);
     static thread_local std::unordered_map<std::string, std::string, KeyHash, KeyEqual> cache;
@@ -473,9 +562,34 @@ std::string MimeTypeCache::TypeForName(std::string_view name) {
     return type;
 }
 
-void MimeTypeCache::StartReading() { (void)IndexBuilder::Get().Ready(); }
+void MimeTypeCache::StartReading() { IndexBuilder::Get().Start(); }
 
-void MimeTypeCache::FinishReading() { IndexBuilder::Get().Join(); }
+void MimeTypeCache::StopReading() {
+    if (IndexBuilder* builder = IndexBuilder::Made()) builder->Stop();
+}
+
+bool MimeTypeCache::PatternsAsked() {
+    IndexBuilder* builder = IndexBuilder::Made();
+    return builder && builder->Asked();
+}
+
+bool MimeTypeCache::Reading() {
+    IndexBuilder* builder = IndexBuilder::Made();
+    return builder && builder->Reading();
+}
+
+bool MimeTypeCache::PatternsReady() {
+    IndexBuilder* builder = IndexBuilder::Made();
+    return builder && builder->Ready();
+}
+
+void MimeTypeCache::ForgetForTesting() {
+    if (IndexBuilder* builder = IndexBuilder::Made()) builder->Forget();
+}
+
+void MimeTypeCache::HoldReadingForTesting(bool hold) { g_holdForTesting.store(hold); }
+
+void MimeTypeCache::AskEveryTypeForTesting(bool every) { g_everyTypeForTesting.store(every); }
 
 MimeTypeCache::PatternCounts MimeTypeCache::Counts() { return IndexBuilder::Get().Wait().counts; }
 

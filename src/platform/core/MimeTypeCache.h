@@ -9,9 +9,10 @@
 // longest ending of the name that is also the ending of some ending pattern (no pattern can look
 // further back), so names that share that key get the same answer. A name that a whole-name or other
 // glob might match, or whose deciding ending is not plain ASCII, is looked up in the database every time.
-// The patterns are read once per process, from the database itself and from its glob files, on a
-// thread of their own (it takes a while); until then every name is looked up. KeyFor and Counts wait
-// for them.
+// The patterns are read from the database's glob files (and, where those may not hold them all, from the
+// database itself, type by type, which takes a while), on a thread of their own, only once something asks
+// for them: a walk about to record file types (StartReading) or the first name asked about; until they
+// are ready every name is looked up. KeyFor and Counts wait for them.
 
 #include <cstddef>
 #include <optional>
@@ -26,11 +27,13 @@ public:
     // type). Always the same answer as Lookup.
     static std::string TypeForName(std::string_view name);
 
-    // Starts reading the patterns now, on their thread, so that they are ready before a walk asks: until
-    // then every name costs a database look-up.
+    // Starts reading the patterns now, on their thread, unless they are read or being read: for a walk
+    // about to ask for file types, so that they are ready soon after it starts.
     static void StartReading();
-    // Waits until that thread is done (for the end of the process, before the toolkit goes).
-    static void FinishReading();
+    // Stops a read under way at its next step (before the glob files, or the next type) and waits for its
+    // thread, for the end of the process, before the toolkit goes: a moment at most. Does nothing when
+    // nothing ever asked for the patterns.
+    static void StopReading();
 
     // Straight from the database, uncached: the name of QMimeDatabase::mimeTypeForFile(name,
     // MatchExtension), "" for the default type.
@@ -49,6 +52,21 @@ public:
         bool everyNameLookedUp = false; // a pattern the cache cannot reason about was found
     };
     static PatternCounts Counts();
+
+    // For tests: whether anything has asked for the patterns in this process (a start, a name, KeyFor,
+    // Counts) since it began or since ForgetForTesting; whether their thread is reading them now; whether
+    // they are ready to answer from.
+    static bool PatternsAsked();
+    static bool Reading();
+    static bool PatternsReady();
+    // For tests: stops a read under way and forgets the patterns and that they were asked for, as in a
+    // process that has just started.
+    static void ForgetForTesting();
+    // For tests: the reading thread waits, before it reads anything, until this is false again or it is
+    // stopped.
+    static void HoldReadingForTesting(bool hold);
+    // For tests: the patterns are asked of the database type by type even where the glob files hold them.
+    static void AskEveryTypeForTesting(bool every);
 };
 
 } // namespace fw

@@ -253,7 +253,6 @@ Application::Application(int& argc, char** argv) : d_(std::make_unique<Private>(
         ownsQApp_ = true;
     }
     StartToolkitPoolThreads();
-    MimeTypeCache::StartReading(); // the file types' patterns take a while to read: ready before any walk
     QApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(QStringLiteral(FW_APP_NAME));
     QGuiApplication::setDesktopFileName(QStringLiteral(FW_APP_ID));
@@ -280,7 +279,9 @@ Application::~Application() {
     menuBar_.reset();
     if (g_app == this) g_app = nullptr;
     if (ownsQApp_) {
-        MimeTypeCache::FinishReading(); // its thread asks the toolkit's database: done before the toolkit goes
+        // A run recording file types may have left the patterns' thread reading: it stops at its next type,
+        // before the toolkit goes (the thread asks the toolkit's database).
+        MimeTypeCache::StopReading();
         delete qapp_;
         WaitForQtPoolThreadsToLeave();
     }

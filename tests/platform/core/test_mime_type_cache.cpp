@@ -1,17 +1,21 @@
 // MimeTypeCache answers exactly what the MIME database answers for a name: a table of awkward names,
 // every pattern of the database turned into names, names sharing a cache key, and the lowering fact
-// the key relies on.
+// the key relies on. Its patterns are read on a thread that stops when asked and gives up when memory
+// runs short, the answers staying the database's meanwhile.
 
 #include "support/TestMain.h"
 
 #include "platform/core/FolderItem.h"
+#include "platform/core/MemoryReserve.h"
 #include "platform/core/MimeTypeCache.h"
+#include "support/Patience.h"
 
 #include <QMimeDatabase>
 #include <QMimeType>
 
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -218,6 +222,68 @@ private slots:
                 }
         }
         QCOMPARE(found, (std::vector<char32_t>{0x0130, 0x212A}));
+    }
+
+    // The glob files stand for the database's every type where they hold every pattern: the keys they give
+    // are those that asking every type gives, for names made from every pattern the database knows.
+    void theGlobFilesGiveTheKeysThatEveryTypeGives() {
+        const std::vector<std::string> names = NamesFromEveryPattern();
+        std::vector<std::optional<std::string>> keys;
+        MimeTypeCache::ForgetForTesting();
+        for (const std::string& name : names) keys.push_back(MimeTypeCache::KeyFor(name));
+        MimeTypeCache::ForgetForTesting();
+        MimeTypeCache::AskEveryTypeForTesting(true);
+        QVERIFY(MimeTypeCache::Counts().endings > 100); // read type by type now
+        MimeTypeCache::AskEveryTypeForTesting(false);
+        for (size_t i = 0; i < names.size(); ++i)
+            if (MimeTypeCache::KeyFor(names[i]) != keys[i])
+                QFAIL(qPrintable(QString::fromStdString("\"" + names[i] + "\" has another key from the glob files")));
+        MimeTypeCache::ForgetForTesting();
+    }
+
+    // A read under way when the program ends is stopped (quitting does not wait for the rest of it) and
+    // leaves no index; names are still answered, and a later start reads them all.
+    void aStoppedReadLeavesNoIndex_data() {
+        QTest::addColumn<bool>("everyType");
+        QTest::newRow("the glob files") << false;
+        QTest::newRow("every type, at its next type") << true;
+    }
+    void aStoppedReadLeavesNoIndex() {
+        QFETCH(bool, everyType);
+        MimeTypeCache::ForgetForTesting();
+        MimeTypeCache::AskEveryTypeForTesting(everyType);
+        MimeTypeCache::StopReading(); // nothing under way: nothing to do
+        QVERIFY(!MimeTypeCache::PatternsAsked());
+        MimeTypeCache::HoldReadingForTesting(true); // the read is under way when it is stopped
+        MimeTypeCache::StartReading();
+        QVERIFY(MimeTypeCache::PatternsAsked());
+        QVERIFY(MimeTypeCache::Reading());
+        MimeTypeCache::StopReading();
+        MimeTypeCache::HoldReadingForTesting(false);
+        QVERIFY(!MimeTypeCache::Reading());
+        QVERIFY(!MimeTypeCache::PatternsReady());
+        QCOMPARE(MimeTypeCache::TypeForName("a.tar.gz"), std::string("application/x-compressed-tar"));
+        MimeTypeCache::StartReading();
+        QTRY_VERIFY_WITH_TIMEOUT(MimeTypeCache::PatternsReady(), quarlin_test::kPatienceMs);
+        MimeTypeCache::AskEveryTypeForTesting(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!MimeTypeCache::Reading(), quarlin_test::kPatienceMs);
+        QVERIFY(MimeTypeCache::KeyFor("report 00012.txt").has_value());
+    }
+
+    // The database fails an allocation in places that cannot pass the failure on: with memory short, the
+    // thread gives up before it asks anything, and the names are looked up uncached.
+    void aReadShortOfMemoryGivesUp() {
+        MimeTypeCache::ForgetForTesting();
+        fw::MemoryReserve::SetHeadroomForTesting(size_t(1) << 62); // more than any process can have
+        MimeTypeCache::StartReading();
+        QTRY_VERIFY_WITH_TIMEOUT(!MimeTypeCache::Reading(), quarlin_test::kPatienceMs);
+        fw::MemoryReserve::SetHeadroomForTesting(0);
+        QVERIFY(!MimeTypeCache::PatternsReady());
+        QCOMPARE(MimeTypeCache::TypeForName("photo.JPG"), std::string("image/jpeg"));
+        QCOMPARE(MimeTypeCache::TypeForName("x.C"), Database("x.C"));
+        // The next run's start tries again, with memory to spare.
+        MimeTypeCache::StartReading();
+        QTRY_VERIFY_WITH_TIMEOUT(MimeTypeCache::PatternsReady(), quarlin_test::kPatienceMs);
     }
 
     void folderItemTypeUsesTheSameAnswers() {

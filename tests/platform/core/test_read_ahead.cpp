@@ -1,6 +1,7 @@
 // Reading ahead below the walk changes nothing a walk sees: the same items in the same order with the same
 // properties, with it and without; a tree changed while it is walked gives a complete walk of what was
-// there; and once a walk lets go of its items, the worker threads end and no descriptor stays open.
+// there; once a walk lets go of its items, the worker threads end and no descriptor stays open; and the
+// workers are no more than the processors the process may use allow.
 
 #include "support/ReadAheadWait.h"
 #include "support/TestFiles.h"
@@ -8,10 +9,14 @@
 
 #include "platform/core/FolderItem.h"
 #include "platform/core/ReadAhead.h"
+#include "platform/core/System.h"
 #include "platform/core/WalkTesting.h"
+
+#include <QProcess>
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -100,6 +105,9 @@ std::vector<std::string> WalkOf(const std::string& root, bool readAhead) {
     WalkTesting::SetReadAhead(std::nullopt);
     return lines;
 }
+
+// Set in the copy of this test that runs on two processors only.
+constexpr char kTwoProcessorsCopy[] = "QUARLIN_TEST_TWO_PROCESSORS";
 
 int OpenDescriptorsOfProcess() {
     int n = 0;
@@ -204,8 +212,6 @@ private slots:
         QCOMPARE(seen, part(untouched, root + "/top0/"));
     }
 
-    // A walk let go half-way (a stopped run, a closed window): the threads end and every descriptor the
-    // listings held is closed.
     // A walk let go early (a run stopped, a window closed) frees what was read ahead for it: listings the
     // walk took and listings of folders it never reached.
     void aWalkLetGoLeavesNoThreadOrDescriptor_data() {
@@ -258,6 +264,49 @@ private slots:
         chmod((root + "/shut").c_str(), 0755);
         QCOMPARE(with, without);
         QVERIFY(std::find(with.begin(), with.end(), "unreadable " + root + "/shut/") != with.end());
+    }
+
+    // The workers are one fewer than the processors the process may run on (as taskset or a container's CPU
+    // set allows), however many the machine has: a copy of this test, allowed two processors, walks the
+    // tree with never more than one worker alive.
+    void theWorkersFollowTheProcessorsTheProcessMayUse() {
+        if (qEnvironmentVariableIsSet(kTwoProcessorsCopy)) {
+            QCOMPARE(fw::System::UsableProcessors(), 2u);
+            const uint64_t before = WalkTesting::ItemsReadAhead();
+            int most = 0;
+            WalkTesting::SetReadAhead(true);
+            std::vector<std::string> lines;
+            Walk(FolderItem::FromPath(root_), lines,
+                 [&most](const FolderItemRef&) { most = std::max(most, WalkTesting::ReadAheadThreads()); });
+            QVERIFY(ReadAheadThreadsEnd());
+            QVERIFY2(WalkTesting::ItemsReadAhead() > before, "nothing was read ahead");
+            QVERIFY2(most <= 1, qPrintable(QString("%1 workers at once").arg(most)));
+            return;
+        }
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        QCOMPARE(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+        if (CPU_COUNT(&allowed) < 3) QSKIP("fewer than three processors: two would not tell them apart");
+        cpu_set_t two;
+        CPU_ZERO(&two);
+        for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 2; ++cpu)
+            if (CPU_ISSET(cpu, &allowed)) {
+                CPU_SET(cpu, &two);
+                ++taken;
+            }
+        QProcess copy;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kTwoProcessorsCopy, "1");
+        copy.setProcessEnvironment(env);
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        copy.setChildProcessModifier([two] { sched_setaffinity(0, sizeof two, &two); });
+        copy.start(QCoreApplication::applicationFilePath(), {"theWorkersFollowTheProcessorsTheProcessMayUse"});
+        QVERIFY(copy.waitForStarted(quarlin_test::kPatienceMs));
+        QVERIFY2(copy.waitForFinished(quarlin_test::kPatienceMs), "the copy on two processors did not end");
+        const QByteArray output = copy.readAll();
+        QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains("PASS   : TestReadAhead::theWorkersFollowTheProcessorsTheProcessMayUse()"),
+                 output.constData());
     }
 
     // The switch in the environment is read once; the test switch overrides it both ways.

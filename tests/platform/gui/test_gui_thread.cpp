@@ -1,7 +1,8 @@
 // The cooperative thread: runs on the GUI thread, yields only when its slice is used up (and close to its
 // end when the steps are slow), gives way at once when asked, awaits nested tasks without growing the
 // stack, awaits dialogs without a nested event loop, takes turns with other threads, keeps itself alive
-// while running, and hands its exceptions to the application.
+// while running, hands its exceptions to the application, and ends with an allocation failure when it
+// comes back from giving way to find memory short.
 
 #include <QAbstractButton>
 #include <QMainWindow>
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/core/MemoryReserve.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/DialogTestHook.h"
@@ -206,6 +208,22 @@ private:
     std::vector<std::string>* log_;
 };
 
+// Logs a step, yields (at once, or as Yield does), and logs another.
+class OneYield : public Thread {
+public:
+    OneYield(std::vector<std::string>* log, bool now) : log_(log), now_(now) {}
+    Task Event_Run() override {
+        log_->push_back("before");
+        if (now_) co_await YieldNow();
+        else co_await Yield();
+        log_->push_back("after");
+    }
+
+private:
+    std::vector<std::string>* log_;
+    bool now_;
+};
+
 } // namespace
 
 class TestGuiThread : public QObject {
@@ -358,6 +376,40 @@ private slots:
         QVERIFY(WaitForThread(t));
         QCOMPARE(t->caught, std::string("NilObjectException"));
         QVERIFY(App()->errors.empty());
+    }
+
+    // Memory short when the thread comes back from giving way (an address-space limit close): the run ends
+    // there with an allocation failure, which reaches the application's handler, before the toolkit finds
+    // no room to draw. A Yield inside its slice gives no way and costs no look.
+    void memoryShortAfterGivingWayEndsTheRun_data() {
+        QTest::addColumn<bool>("now");        // YieldNow, else Yield
+        QTest::addColumn<int>("sliceMicros"); // the time slice
+        QTest::addColumn<bool>("ends");
+        QTest::newRow("YieldNow") << true << 60 * 1000 * 1000 << true;
+        QTest::newRow("Yield at the end of its slice") << false << 0 << true;
+        QTest::newRow("Yield inside its slice") << false << 60 * 1000 * 1000 << false;
+    }
+    void memoryShortAfterGivingWayEndsTheRun() {
+        QFETCH(bool, now);
+        QFETCH(int, sliceMicros);
+        QFETCH(bool, ends);
+        Thread::SetTimeSlice(sliceMicros, 1);
+        std::vector<std::string> log;
+        auto t = std::make_shared<OneYield>(&log, now);
+        MemoryReserve::SetHeadroomForTesting(size_t(1) << 62); // more than any process can have
+        t->Run();
+        const bool waited = WaitForThread(t);
+        MemoryReserve::SetHeadroomForTesting(0);
+        MemoryReserve::Keep(); // a failed check gave the reserve back
+        QVERIFY(waited);
+        if (ends) {
+            QCOMPARE(log, std::vector<std::string>{"before"});
+            QCOMPARE(App()->errors.size(), size_t(1));
+            QVERIFY2(App()->errors[0].find("bad_alloc") != std::string::npos, App()->errors[0].c_str());
+        } else {
+            QCOMPARE(log, (std::vector<std::string>{"before", "after"}));
+            QVERIFY(App()->errors.empty());
+        }
     }
 
     void awaitsADialogWhileTheWindowStaysResponsive() {
