@@ -265,9 +265,9 @@ private slots:
             QVERIFY(s);
             s->Write(text);
             QVERIFY(!s->Failed());
-            fw::ThreadStart::RefuseForTesting(noThread);
+            fw::ThreadStart::RefuseForTesting(noThread ? fw::ThreadStart::Refusal::NoThread : fw::ThreadStart::Refusal::None);
             s->StartClose();
-            fw::ThreadStart::RefuseForTesting(false);
+            fw::ThreadStart::RefuseForTesting(fw::ThreadStart::Refusal::None);
             if (noThread) QVERIFY(s->WaitClosed(0)); // done before StartClose returned
             QVERIFY(s->IsClosed());
             QVERIFY_THROWS_EXCEPTION(fw::IOException, s->Write("late"));
