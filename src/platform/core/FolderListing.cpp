@@ -94,10 +94,8 @@ struct DescriptorTable {
         if (++adds % 64 == 0) budget = Budget(); // the limit may have changed (asking costs a system call)
         if (open > budget) Trim();
     }
-    // The process ran out of descriptors: every one that nobody holds goes now, and at most half of what
-    // was held is kept from here on (until the budget is read again).
+    // The process ran out of descriptors: every one that nobody holds goes now.
     void GiveBackAll() {
-        budget = std::max(1, open / 2);
         for (const FolderListing* l = oldest; l;) {
             const FolderListing* next = l->newer_;
             if (l->pins_ == 0) Close(l);

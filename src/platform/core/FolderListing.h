@@ -33,8 +33,8 @@ public:
                                                      size_t entry = 0);
     // Reads the folder at an absolute path, of any length (a final link is not followed).
     static std::shared_ptr<const FolderListing> ReadPath(const std::string& path);
-    // Closes every listing's descriptor that no call is using now, and keeps the listings to half of what
-    // they held until their budget is read again: the process has run out (fw::DescriptorShortage).
+    // Closes every listing's descriptor that no call is using now: the process has run out of descriptors
+    // (fw::DescriptorShortage). They are opened again when needed.
     static void GiveBackDescriptors();
     // Read reads ahead below a listing that does (see fw::ReadAhead); ReadPath starts it where enabled.
     // ReadDetached is Read for the read-ahead: the listing does not hold `up` (which would keep the

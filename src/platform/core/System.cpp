@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/FolderItem.h"
+#include "platform/core/FolderListing.h"
 #include "platform/core/MemoryBlock.h"
 
 namespace fw {
@@ -99,10 +101,29 @@ std::string resolveLocked(Libraries& libs, const std::string& libraryName) {
     return libraryName;
 }
 
+// Whether dlopen failed for want of a descriptor: it says so only in its message (errno is not kept).
+bool OpenFailedForWantOfDescriptors() {
+    const char* message = dlerror();
+    if (!message) return false;
+    const std::string_view text(message);
+    for (const int error : {EMFILE, ENFILE}) {
+        const std::string reason = ": " + System::ErrorText(error);
+        if (text.size() >= reason.size() && text.substr(text.size() - reason.size()) == reason) return true;
+    }
+    return false;
+}
+
 void* openLocked(Libraries& libs, const std::string& file) {
     const auto known = libs.opened.find(file);
     if (known != libs.opened.end() && known->second) return known->second;
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle && OpenFailedForWantOfDescriptors()) {
+        // Loading takes a descriptor for a moment: the walk's folder listings give back theirs, and the
+        // library is opened once more. (A library that is loaded holds none; the stand-in's own folders,
+        // if it is loaded, cannot be asked for theirs under this lock.)
+        FolderListing::GiveBackDescriptors();
+        handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
     libs.opened[file] = handle; // a failure is tried again at the next lookup
     return handle;
 }

@@ -93,7 +93,7 @@ int Catalog::OpenDescriptors() {
 void Catalog::ReleaseDescriptors() {
     std::lock_guard<std::mutex> guard(lock_);
     closeUnpinnedLocked();
-    budget_ = DescriptorBudget(); // a limit lowered by a shortage counts again
+    budget_ = DescriptorBudget(); // the open-file limit as it is now
 }
 
 void Catalog::closeUnpinnedLocked() {
@@ -225,9 +225,7 @@ void Catalog::forgetDescriptorLocked(uint32_t node) {
 
 void Catalog::giveBackLocked() {
     // The process ran out of descriptors: every folder that no call is using is closed now (the calls
-    // under way keep theirs), and at most half of what was held is kept from here on, until the budget is
-    // read again.
-    budget_ = std::max(1, static_cast<int>(descriptors_.size()) / 2);
+    // under way keep theirs).
     closeUnpinnedLocked();
 }
 

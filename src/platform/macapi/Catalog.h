@@ -162,7 +162,7 @@ private:
     static void release(Descriptor* d) { --d->pins; }
     void trimLocked();
     void closeUnpinnedLocked();
-    // Out of descriptors: closes every folder no call is using, and halves the budget.
+    // Out of descriptors: closes every folder no call is using.
     void giveBackLocked();
     void forgetDescriptorLocked(uint32_t node);
     OSErr makeRefLocked(uint32_t node, const ItemStat& st, uint32_t parentDirID, int16_t inheritedVRefNum,
