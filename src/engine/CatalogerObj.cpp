@@ -210,6 +210,10 @@ void CatalogerObj::SetInterfaceFromCatalogerSettings() {
 }
 
 void CatalogerObj::QuitIfNecessary() {
+    // A catalog that went into the text window is there and nowhere else: quitting would throw it away.
+    // The application stays, whatever the preferences say, for the user to save it; so it does while
+    // that window still holds the catalog of an earlier run.
+    if (mCatalogInTextWindow || WindowViewText::SharedIsOpen()) return;
     if (QuitWanted(PreferencesMgr::QuitWhenCatalogerFinished, PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly,
                    CatalogerSettingsMgr->DragAndDropStart)) {
         fw::Application* app = fw::Application::Current();
@@ -663,6 +667,7 @@ fw::Task CatalogerObj::CloseStream(fw::Ref<fw::TextOutputStream> stream, bool& c
 }
 
 fw::Task CatalogerObj::SaveCatalogToTextWindow(bool reportCollecting) {
+    mCatalogInTextWindow = true;
     WindowViewText::Shared()->Show();
     {
         std::string text;

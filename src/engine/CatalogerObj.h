@@ -4,7 +4,8 @@
 // walks the start folder depth-first recording the chosen properties of every chosen item into its
 // per-item lists, writes the catalog file (or shows the catalog in the shared text window when the file
 // cannot be written), saves the status log, opens the catalog view, puts the window back and, last,
-// quits the application when the global preferences ask for it.
+// quits the application when the global preferences ask for it and no catalog is in the shared text
+// window (that window holds its only copy: this run's or an earlier one's).
 //
 // It reads the window's CatalogerSettingsMgrObj live (never a copy) and writes the window's controls
 // directly; it holds the window and the settings object by shared reference for as long as it lives.
@@ -163,6 +164,7 @@ private:
     std::unordered_map<FolderIdentity, fw::FolderItemRef, FolderIdentityHash> mOpenFolders;
     std::string mScratch; // reused while an item is recorded, so that a path costs no string of its own
     bool mStoppedByUser = false;
-    bool mCatalogClosed = false; // what the last CloseCatalogWriter found: the catalog is in place
-    bool mCatalogOpen = false;   // the catalog is written but its stream not yet closed (status log to add)
+    bool mCatalogClosed = false;       // what the last CloseCatalogWriter found: the catalog is in place
+    bool mCatalogOpen = false;         // the catalog is written but its stream not yet closed (status log to add)
+    bool mCatalogInTextWindow = false; // the catalog went into the shared text window: the run does not quit
 };

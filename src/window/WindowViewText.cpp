@@ -13,17 +13,31 @@
 WindowViewText::WindowViewText() = default;
 WindowViewText::~WindowViewText() = default;
 
+namespace {
+
+fw::Ref<WindowViewText> OpenSharedWindow(fw::Application& app) {
+    for (int i = 0; i < app.WindowCount(); ++i) {
+        fw::Ref<WindowViewText> w = app.Window(i).As<WindowViewText>();
+        if (w && w->IsShared() && !w->IsClosed()) return w;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 fw::Ref<WindowViewText> WindowViewText::Shared() {
     fw::Application* app = fw::Application::Current();
     if (!app) throw fw::NilObjectException("no application");
-    for (int i = 0; i < app->WindowCount(); ++i) {
-        fw::Ref<WindowViewText> w = app->Window(i).As<WindowViewText>();
-        if (w && w->mShared && !w->IsClosed()) return w;
-    }
+    if (fw::Ref<WindowViewText> open = OpenSharedWindow(*app)) return open;
     fw::Ref<WindowViewText> w = fw::Window::Make<WindowViewText>();
     w->mShared = true;
     w->Show();
     return w;
+}
+
+bool WindowViewText::SharedIsOpen() {
+    fw::Application* app = fw::Application::Current();
+    return app && OpenSharedWindow(*app);
 }
 
 fw::WindowDesign WindowViewText::Design() const {

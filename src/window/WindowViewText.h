@@ -23,6 +23,8 @@ public:
     // The shared catalog text window: the open one, or a new one made and shown. It is a window of its
     // own: a catalog view made with new is never taken for it.
     static fw::Ref<WindowViewText> Shared();
+    // Whether the shared window is open: it holds a catalog that could not be written, and nowhere else.
+    static bool SharedIsOpen();
     bool IsShared() const { return mShared; }
 
     fw::WindowDesign Design() const override; // "Catalog", 480 x 360 and no smaller, resizable

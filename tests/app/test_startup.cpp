@@ -1,6 +1,7 @@
 // The program from its command line: a folder named there is cataloged onto the Desktop, and with the
-// quit-when-finished preference the program then ends on its own with status 0, saving its preferences.
-// Runs the real executable in its own fresh home folder.
+// quit-when-finished preference the program then ends on its own with status 0, saving its preferences;
+// under the offscreen platform a message that nobody can answer also goes to the standard error. Runs the
+// real executable in its own fresh home folder.
 
 #include <QtTest>
 
@@ -63,6 +64,57 @@ private slots:
         QVERIFY(text.contains("one.txt"));
         QVERIFY(text.contains("two.txt"));
         QVERIFY(text.contains("sub"));
+    }
+
+    // Run from a shell under the offscreen platform, the program waits for an answer to a message that
+    // nobody sees; it says why on its standard error: a file given that is not a settings document, or a
+    // catalog that cannot be written (a folder holds its name on the Desktop) with the quit preference on.
+    void anUnseenMessageSaysWhyTheProgramWaits_data() {
+        QTest::addColumn<QString>("argument"); // below the test's own folder
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("a file that is not a settings document")
+            << "notes.txt"
+            << "\"notes.txt\" is not a settings document.\nIt is not well-formed XML.\n";
+        QTest::newRow("a catalog that cannot be written")
+            << "Blocked"
+            << "There was a problem saving the file. The catalog data will placed into a text window. Be sure to "
+               "save the catalog data before closing the window.\n";
+    }
+    void anUnseenMessageSaysWhyTheProgramWaits() {
+        QFETCH(QString, argument);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString home = dir.path() + "/home";
+        QVERIFY(QDir().mkpath(home + "/.config"));
+        QVERIFY(QDir().mkpath(home + "/Desktop"));
+        QVERIFY(quarlin_test::WriteQuitWhenFinishedPreferences(home, false));
+        QVERIFY(Write(dir.path() + "/notes.txt", "just some notes"));
+        QVERIFY(QDir().mkpath(dir.path() + "/Blocked"));
+        QVERIFY(Write(dir.path() + "/Blocked/one.txt", "one"));
+        // Today's catalog name (and tomorrow's, should the run start after midnight) is a folder's.
+        for (const QDate day : {QDate::currentDate(), QDate::currentDate().addDays(1)})
+            QVERIFY(QDir().mkpath(home + QStringLiteral("/Desktop/Blocked_Catalog_%1_%2_%3.txt")
+                                             .arg(day.year())
+                                             .arg(day.month())
+                                             .arg(day.day())));
+
+        QProcess process;
+        process.setProcessEnvironment(quarlin_test::FreshHomeEnvironment(dir.path()));
+        process.start(QCoreApplication::applicationDirPath() + "/../quarlin", {dir.path() + "/" + argument});
+        QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
+        QByteArray written;
+        QDeadlineTimer patience(quarlin_test::kProgramRunTimeoutMs);
+        while (!written.contains(expected.toUtf8()) && process.state() == QProcess::Running && !patience.hasExpired()) {
+            process.waitForReadyRead(100);
+            written += process.readAllStandardError();
+        }
+        const bool stillRunning = process.state() == QProcess::Running;
+        process.kill();
+        process.waitForFinished(quarlin_test::kProgramRunTimeoutMs);
+        written += process.readAllStandardError();
+        QVERIFY2(written.contains(expected.toUtf8()), written.constData());
+        QVERIFY(stillRunning); // waiting for the answer, as before
     }
 };
 

@@ -1,9 +1,10 @@
 // The catalog file a run writes: the walk's filters and level range, the columns, line numbers,
 // indentation, delimiters, date forms (and dates of every month as the C library reads them) and metadata
 // positions, compared as whole files with text built here; 64-bit sizes; Finder codes; replacing an older
-// catalog, synced before it is renamed; the text-window fall-back; the status log beside or inside the
-// catalog, written while the event loop goes on, and never into a FIFO or a device; the catalog view; and
-// lists that stay one entry per item when a switch changes during the run.
+// catalog, synced before it is renamed; the text-window fall-back, after which the run does not quit the
+// application; an allocation failure while the catalog is written, which leaves no temporary file; the
+// status log beside or inside the catalog, written while the event loop goes on, and never into a FIFO or
+// a device; the catalog view; and lists that stay one entry per item when a switch changes during the run.
 #include "support/GuiTestMain.h"
 
 #include "support/EngineTestSupport.h"
@@ -17,9 +18,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
+#include <new>
 
+#include "app/PreferencesMgr.h"
 #include "platform/core/TextOutputStream.h"
 #include "platform/gui/Desktop.h"
 #include "window/WindowViewText.h"
@@ -142,6 +146,35 @@ protected:
         const QDir dir(QString::fromStdString(saveFolder));
         for (const QString& name : dir.entryList({".catalog.txt.tmp-*"}, QDir::Files | QDir::Hidden))
             QVERIFY(QFile::remove(dir.filePath(name)));
+    }
+};
+
+// A run that runs out of memory while its catalog is being written: every line is in the file or its
+// buffer, and the metadata was to come last.
+class StarvedWriter : public CatalogerObj {
+protected:
+    void WriteMetadata() override { throw std::bad_alloc(); }
+};
+
+// Files in a chain of folders with long names, so that the catalog of their names and paths takes more
+// than one of the writer's buffers (over 1 MB) and reaches its file before the file is closed.
+void LongCatalogTree(Tree& tree) {
+    std::string chain;
+    for (int level = 0; level < 14; ++level) chain += (chain.empty() ? "" : "/") + std::string(240, char('a' + level));
+    tree.Folder(chain);
+    for (int i = 0; i < 400; ++i) tree.File(chain + "/f" + std::to_string(1000 + i), "");
+}
+
+// Sets the quit preferences for as long as it lives: quit when a run has finished, only for windows made
+// for a document opened with the application.
+struct QuitWhenFinished {
+    QuitWhenFinished() {
+        PreferencesMgr::QuitWhenCatalogerFinished = true;
+        PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly = true;
+    }
+    ~QuitWhenFinished() {
+        PreferencesMgr::QuitWhenCatalogerFinished = false;
+        PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly = false;
     }
 };
 
@@ -720,6 +753,148 @@ private slots:
         CloseSharedTextWindows();
     }
 
+    // With the quit preference on, a run whose catalog went into the text window does not quit the
+    // application, whichever way it got there: that window holds the catalog's only copy. Nor does a run
+    // while that window still holds an earlier run's catalog. A run whose catalog was written quits as
+    // before. A window with changes, in front of the run's own, answers the
+    // save question of a quit with Cancel, so a quit that is asked shows as that question and ends nothing.
+    void aCatalogInTheTextWindowKeepsTheApplication_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<int>("statusLogMode");
+        QTest::addColumn<bool>("earlier"); // the text window holds an earlier run's catalog
+        QTest::addColumn<bool>("quits");
+        const int inCatalog = CatalogerSettingsMgrObj::kStatusLogInCatalog;
+        QTest::newRow("catalog written") << "written" << 0 << false << true;
+        QTest::newRow("catalog written, status log at its end") << "written" << inCatalog << false << true;
+        QTest::newRow("catalog written, an earlier one in the text window") << "written" << 0 << true << false;
+        QTest::newRow("catalog cannot be created") << "missing" << 0 << false << false;
+        QTest::newRow("catalog cannot be created, status log at its end") << "missing" << inCatalog << false << false;
+        QTest::newRow("a write of the catalog fails") << "write" << 0 << false << false;
+        QTest::newRow("catalog cannot be put in place") << "place" << 0 << false << false;
+        QTest::newRow("catalog cannot be put in place, status log at its end") << "place" << inCatalog << false << false;
+    }
+    void aCatalogInTheTextWindowKeepsTheApplication() {
+        QFETCH(QString, way);
+        QFETCH(int, statusLogMode);
+        QFETCH(bool, earlier);
+        QFETCH(bool, quits);
+        Tree tree;
+        tree.File("a.txt", "hello");
+        if (way == "write") LongCatalogTree(tree);
+        Tree save;
+        save.File("catalog.txt", "the older catalog\n");
+        CloseSharedTextWindows();
+        const std::string earlierCatalog = "an earlier run's catalog\n";
+        if (earlier) WindowViewText::Shared()->Control<fw::TextArea>("EditField1")->AppendText(earlierCatalog);
+        auto w = MakeWindow(tree.Root(), way == "missing" ? save.Path("missing") : save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, "Name,Path");
+        s.FO_01_SaveStatusLog = statusLogMode;
+        s.DragAndDropStart = true; // as a window made for a folder opened with the application
+        const auto asked = fw::Window::Make<WindowMain>();
+        asked->setWindowNeedsSaving(true);
+        fw::DialogTestHook::Install();
+        fw::DialogTestHook::AnswerButton(fw::DialogTestHook::CancelButton);
+        const QuitWhenFinished preferences;
+
+        std::shared_ptr<CatalogerObj> run;
+        if (way == "place") {
+            auto losing = std::make_shared<LosingCataloger>();
+            losing->saveFolder = save.Root();
+            run = losing;
+        } else {
+            run = std::make_shared<CatalogerObj>();
+        }
+        struct rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        if (way == "write") {
+            struct rlimit small = saved;
+            small.rlim_cur = 64 * 1024;
+            QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        }
+        run->Constructor(w);
+        run->Run();
+        const bool ended = fw::WaitForThread(run, kRunTimeoutMs);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        QVERIFY(ended);
+        QVERIFY(run->Finished());
+        // A quit asked inside the run is taken up by the event loop before anything posted after it.
+        bool turned = false;
+        QTimer::singleShot(0, qApp, [&turned] { turned = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(turned, kRunTimeoutMs);
+
+        const std::string question = "Do you want to save the changes you made in the document " + asked->Title() + "?";
+        int questions = 0;
+        for (const auto& shown : fw::DialogTestHook::Record())
+            if (shown.kind == fw::DialogTestHook::Kind::MessageDialog && shown.message == question) ++questions;
+        QCOMPARE(questions, quits ? 1 : 0);
+        QVERIFY(!fw::Application::Current()->Quitting());
+        if (way == "written") {
+            QVERIFY(run->CatalogWriter);
+            const std::string head = HeaderText(tree.Root()) + "\n1 files and folders cataloged\nName\tPath\t\na.txt\t" +
+                                     tree.Path("a.txt") + "\t\n";
+            QCOMPARE(ReadWhole(save.Path("catalog.txt")).substr(0, head.size()), head);
+            QCOMPARE(CountOpen<WindowViewText>(), earlier ? 1 : 0);
+            if (earlier)
+                QCOMPARE(WindowViewText::Shared()->Control<fw::TextArea>("EditField1")->Text(), earlierCatalog);
+            QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MsgBox), 0);
+        } else {
+            QVERIFY(!run->CatalogWriter);
+            QCOMPARE(ReadWhole(save.Path("catalog.txt")), std::string("the older catalog\n"));
+            QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MsgBox), 1);
+            QCOMPARE(CountOpen<WindowViewText>(), 1);
+            const std::string shown = WindowViewText::Shared()->Control<fw::TextArea>("EditField1")->Text();
+            const int count = run->itemCount;
+            const std::string head = HeaderText(tree.Root()) + "\n" + std::to_string(count) +
+                                     " files and folders cataloged\nName\tPath\t\na.txt\t" + tree.Path("a.txt") + "\t\n";
+            QCOMPARE(shown.substr(0, head.size()), head);
+            QCOMPARE(LineCountOf(shown), 5 + count + (statusLogMode == CatalogerSettingsMgrObj::kStatusLogInCatalog ? LineCountOf(StatusLog(w)) : 0));
+        }
+        asked->setWindowNeedsSaving(false);
+        asked->Close();
+        CloseSharedTextWindows();
+        fw::DialogTestHook::Install(); // the Cancel that no quit took
+    }
+
+    // An allocation failure while the catalog is being written ends the process through the error report
+    // and the message, which run no destructor: the temporary file is gone before the process ends, and
+    // the older catalog stays as it was.
+    void anAllocationFailureWhileTheCatalogIsWrittenLeavesNoTemporaryFile() {
+        Tree tree;
+        LongCatalogTree(tree);
+        Tree save;
+        save.File("catalog.txt", "the older catalog\n");
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        SetProperties(s, "Name,Path");
+        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataLast;
+        const QDir saveDir(QString::fromStdString(save.Root()));
+        const auto temps = [&saveDir] { return saveDir.entryList({"*.tmp-*"}, QDir::Files | QDir::Hidden); };
+        int endStatus = -1;
+        QStringList tempsAtTheEnd = {"(the process was not ended)"};
+        fw::Application::SetProcessEndHook([&](int status) {
+            endStatus = status;
+            tempsAtTheEnd = temps();
+        });
+        const int unhandled = fw::Application::UnhandledCount();
+
+        auto run = std::make_shared<StarvedWriter>();
+        run->Constructor(w);
+        run->Run();
+        const bool ended = fw::WaitForThread(run, kRunTimeoutMs);
+        fw::Application::SetProcessEndHook(nullptr);
+        QVERIFY(ended);
+        QCOMPARE(fw::Application::UnhandledCount(), unhandled + 1);
+        QCOMPARE(endStatus, 1);
+        QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MsgBox), 1);
+        QVERIFY(run->CatalogWriter); // still open, held by the run, as the end of the process found it
+        QVERIFY(run->CatalogWriter->Path() == save.Path("catalog.txt"));
+        QCOMPARE(tempsAtTheEnd, QStringList());
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")), std::string("the older catalog\n"));
+        s.CatalogerRunning = false; // the failure left the window in its running state
+        w->Close();
+    }
+
     // A catalog and a status log kept as symbolic links stay links: the files they lead to are replaced,
     // in their own folder, and a dangling link's target is created.
     void catalogAndStatusLogAreWrittenThroughLinks() {
@@ -1163,6 +1338,7 @@ private slots:
     }
 
 private:
+    static int LineCountOf(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
     template <class W>
     static int CountOpen() {
         int n = 0;

@@ -200,7 +200,8 @@ private slots:
     }
 
     // With no thread to be had, the walk reads everything itself and the catalog is closed by the run:
-    // the same catalog, byte for byte, every property recorded.
+    // the same catalog, byte for byte, every property recorded, written afresh (not the file the first run
+    // left) and put in place without the fall-back.
     void aRunWithoutHelperThreadsWritesTheSameCatalog() {
         Tree tree;
         Populate(tree, 40, 20);
@@ -217,15 +218,22 @@ private slots:
         const std::string withThreads = ReadWhole(save.Path("catalog.txt"));
         QVERIFY(withThreads.find("deepest") != std::string::npos);
 
+        QVERIFY(QFile::remove(QString::fromStdString(save.Path("catalog.txt"))));
+
         QVERIFY(quarlin_test::ReadAheadThreadsEnd());
         fw::ThreadStart::RefuseForTesting(true);
         const uint64_t readAhead = fw::WalkTesting::ItemsReadAhead();
+        const int messages = fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MsgBox);
         auto run = RunToEnd(w);
         fw::ThreadStart::RefuseForTesting(false);
         QVERIFY(run->Finished());
+        QVERIFY(run->CatalogWriter);
+        QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MsgBox), messages);
         QCOMPARE(fw::WalkTesting::ReadAheadThreads(), 0);
         QCOMPARE(fw::WalkTesting::ItemsReadAhead(), readAhead);
         QCOMPARE(ReadWhole(save.Path("catalog.txt")), withThreads);
+        QCOMPARE(QDir(QString::fromStdString(save.Root())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{"catalog.txt"});
     }
 
     // The process out of descriptors for a whole run, with the three that the walk's caches hold as its only

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace fw {
 
@@ -151,6 +152,7 @@ struct TextOutputStream::Private {
 
 TextOutputStream::TextOutputStream(Private p) : path_(std::move(p.path)), tempPath_(std::move(p.tempPath)), fd_(p.fd) {
     buffer_.reserve(kBufferSize);
+    if (!tempPath_.empty()) unfinished_.Watch(tempPath_.c_str());
 }
 
 Ref<TextOutputStream> TextOutputStream::Create(const std::string& path) {
@@ -177,7 +179,14 @@ Ref<TextOutputStream> TextOutputStream::Create(const std::string& path) {
     if (fchmod(fd, mode) != 0) {
         // The file works with mkostemp's private mode too; a failed chmod is not worth losing the write.
     }
-    return Ref<TextOutputStream>(std::make_shared<TextOutputStream>(Private{target, temp, fd}));
+    try {
+        return Ref<TextOutputStream>(std::make_shared<TextOutputStream>(Private{target, temp, fd}));
+    } catch (...) {
+        // No room for the stream or its buffer: the file just made goes again, and the failure goes on.
+        ::close(fd);
+        ::unlink(temp.c_str());
+        throw;
+    }
 }
 
 Ref<TextOutputStream> TextOutputStream::Append(const std::string& path) {
@@ -225,21 +234,27 @@ TextOutputStream::~TextOutputStream() {
     if (!closed_ && fd_ >= 0) {
         // Abandoned without Close: the old file stays as it was.
         ::close(fd_);
-        if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+        unfinished_.Remove();
     }
 }
 
 void TextOutputStream::fail(int error) {
     if (failed_) return;
     failed_ = true;
-    error_ = System::ErrorText(error);
     // Nothing more can come of this stream: the temporary file goes now, not when the stream object
     // goes, so none is left on disk while the caller takes its fall-back.
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
-    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+    unfinished_.Remove();
     buffer_.clear();
     buffer_.shrink_to_fit();
+    // Last, and never thrown out of here: with no room left for the reason's text the failure stands
+    // without it (on the closing thread an exception would end the process).
+    try {
+        error_ = System::ErrorText(error);
+    } catch (const std::bad_alloc&) {
+        error_.clear();
+    }
 }
 
 void TextOutputStream::flush() {
@@ -314,7 +329,10 @@ bool TextOutputStream::finishClose() {
                 fd_ = -1;
                 if (::close(fd) != 0) fail(errno);
             }
-            if (!failed_ && RenameReplacement(tempPath_, path_) != 0) fail(errno);
+            if (!failed_) {
+                if (RenameReplacement(tempPath_, path_) == 0) unfinished_.Forget();
+                else fail(errno);
+            }
         } else {
             const int fd = fd_;
             fd_ = -1;

@@ -5,7 +5,9 @@
 // A stream made by Create (or FolderItem::CreateTextFile) writes into a temporary file in the target's
 // folder and renames it over the target only when Close finds that every write succeeded, so a failed
 // or abandoned write never replaces a good file. A stream destroyed without Close discards its work, and
-// the first failed write discards it at once, so no temporary file outlives a failure. When the path is
+// the first failed write discards it at once, so no temporary file outlives a failure; while it is being
+// written the temporary file is listed with fw::UnfinishedFiles, so that an end of the process that runs no
+// destructor removes it too. When the path is
 // a symbolic link, the link stays and the file it leads to is the one replaced (in that file's own
 // folder); a dangling link's target is created. A write past the process's file-size limit fails like
 // any other write: the layer ignores SIGXFSZ from start-up, so the limit never ends the process.
@@ -20,6 +22,7 @@
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/core/UnfinishedFiles.h"
 
 namespace fw {
 
@@ -63,7 +66,8 @@ public:
     void StartClose();
     bool WaitClosed(int milliseconds);
     bool Failed() const { return failed_; }
-    // Why the stream failed (a write, the sync, the close or the rename); "" while it has not.
+    // Why the stream failed (a write, the sync, the close or the rename); "" while it has not (or when
+    // there was no room left for the text).
     const std::string& ErrorText() const { return error_; }
     bool IsClosed() const { return closed_; }
     const std::string& Path() const { return path_; } // the file written (for a link: its target)
@@ -77,8 +81,9 @@ private:
     void startWriteback();
     void fail(int error); // remembers the reason and discards the work at once
 
-    std::string path_;     // the target
-    std::string tempPath_; // the temporary file while writing a replacement; "" in append mode
+    std::string path_;                  // the target
+    std::string tempPath_;              // the temporary file while writing a replacement; "" in append mode
+    UnfinishedFiles::Entry unfinished_; // watches tempPath_ until it is renamed into place or deleted
     int fd_ = -1;
     bool failed_ = false;
     bool closed_ = false;

@@ -3,6 +3,7 @@
 #include "platform/core/DescriptorBudget.h"
 #include "platform/core/MemoryReserve.h"
 #include "platform/core/MimeTypeCache.h"
+#include "platform/core/UnfinishedFiles.h"
 #include "platform/gui/Thread.h"
 
 #include <QApplication>
@@ -169,9 +170,11 @@ private:
     QPointer<QWidget> lastReceiver_;
 };
 
+// An empty argument (a shell variable that is not set) names no file, not the working folder: it stays
+// empty, and no document is opened for it.
 std::string AbsoluteArgument(const char* arg) {
     std::string a(arg);
-    if (!a.empty() && a[0] == '/') return a;
+    if (a.empty() || a[0] == '/') return a;
     std::string cwd;
     char buf[4096];
     if (::getcwd(buf, sizeof buf)) cwd = buf;
@@ -312,6 +315,7 @@ FolderItemRef DocumentItem(const std::string& path) {
 void Application::Start() {
     gui::Dispatch([this] { Event_Open(); });
     for (const auto& path : arguments_) {
+        if (path.empty()) continue;
         gui::Dispatch([this, &path] { Event_OpenDocument(DocumentItem(path)); });
     }
     UpdateMenuHost();
@@ -446,6 +450,10 @@ void gui::EnsureApplicationIcon() {
     QApplication::setWindowIcon(QIcon(QPixmap::fromImage(icon->Composite())));
 }
 
+// The layer's message boxes ask the same (they show and also write their text to the standard error
+// where nobody can answer them).
+bool gui::MessagesCanBeAnswered() { return fw::MessagesCanBeAnswered(); }
+
 // The guard ------------------------------------------------------------------------------------------
 
 bool gui::Dispatch(const std::function<void()>& f) {
@@ -520,6 +528,9 @@ void Application::ReportUnhandled(std::exception_ptr error) {
     }
     if (handled || g_inDefaultHandling) return;
     g_inDefaultHandling = true;
+    // The end of the process below runs no destructor: the files being written go now, before the
+    // message waits for its answer, and whatever they were to replace stays as it was.
+    UnfinishedFiles::RemoveAll();
     const std::string text = "An exception of class " + className +
                              " was not handled. The application must shut down.";
     std::fprintf(stderr, "%s\n", text.c_str());
@@ -531,6 +542,7 @@ void Application::ReportUnhandled(std::exception_ptr error) {
         box.exec();
     }
     g_inDefaultHandling = false;
+    UnfinishedFiles::RemoveAll(); // any begun while the message was up
     if (g_processEnd) {
         g_processEnd(1);
         return;

@@ -1,8 +1,9 @@
 #pragma once
 // fw::Application: the application object and its event loop; the program's App derives from it and
 // exactly one exists per process. It raises Event_Open once when the loop starts, then
-// Event_OpenDocument for each command-line argument (made absolute, in order); Quit asks every window
-// and the application whether it may close, then raises Event_Close and ends the loop.
+// Event_OpenDocument for each command-line argument (made absolute, in order; an empty one is ignored);
+// Quit asks every window and the application whether it may close, then raises Event_Close and ends the
+// loop.
 //
 // The guard: every call from the layer into program code (events, handlers, thread bodies) goes
 // through it, so an exception never unwinds through Qt. An exception that program code did not catch

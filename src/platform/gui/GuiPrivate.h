@@ -77,6 +77,10 @@ std::string KeyString(int qtKey, const QString& text);
 // Gives every window the application's icon from the Resources folder, once it can be found there.
 void EnsureApplicationIcon();
 
+// Whether a window can be seen and answered: not under the offscreen or minimal platforms, where a modal
+// message would wait for ever unseen.
+bool MessagesCanBeAnswered();
+
 // Menu bars of windows and the menu host are rebuilt from the model later (coalesced).
 void ScheduleMenuRefresh();
 void RefreshMenusNow();

@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/gui/Application.h"
 #include "platform/gui/DialogHookPrivate.h"
@@ -26,6 +28,17 @@ QWidget* FrontWidget() {
     if (auto* app = Application::Current())
         if (auto w = app->FrontWindow()) return ParentFor(w);
     return nullptr;
+}
+
+// Under a platform with no screen nobody sees a message box, and a program run from a shell would wait
+// for its answer saying nothing: the box's text also goes to the standard error, in one write. The box is
+// shown all the same.
+void EchoWhereUnseen(const std::string& message, const std::string& explanation = std::string()) {
+    if (gui::MessagesCanBeAnswered()) return;
+    std::string text = message + "\n";
+    if (!explanation.empty()) text += explanation + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
 }
 
 QMessageBox::Icon QtIcon(int icon) {
@@ -99,6 +112,7 @@ AsyncResult<Ref<MessageDialogButton>> MessageDialog::Open(const Ref<fw::Window>&
         return result;
     }
 
+    EchoWhereUnseen(Message, Explanation);
     QWidget* parent = window ? ParentFor(window) : nullptr;
     auto* box = new QMessageBox(parent);
     box->setIcon(QtIcon(Icon));
@@ -164,6 +178,7 @@ QMessageBox* NewMsgBox(const std::string& text) {
 
 void MsgBox(const std::string& text) {
     if (RecordedMsgBox(text, false)) return;
+    EchoWhereUnseen(text);
     std::unique_ptr<QMessageBox> box(NewMsgBox(text));
     gui::NestedLoopScope nested;
     box->exec();
@@ -175,6 +190,7 @@ AsyncResult<bool> MsgBoxAsync(const std::string& text) {
         result.Set(true);
         return result;
     }
+    EchoWhereUnseen(text);
     auto* box = NewMsgBox(text);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(box, &QMessageBox::finished, qApp, [result]() mutable {

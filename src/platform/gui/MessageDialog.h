@@ -4,7 +4,9 @@
 // The result is the button object that was pressed. Outside a cooperative thread the Show calls wait
 // for the answer; inside one use the Async forms with co_await, which open the dialog and resume the
 // thread when it is answered, so the event loop and the other windows go on meanwhile.
-// With the DialogTestHook installed no dialog is shown and answers come from the hook.
+// With the DialogTestHook installed no dialog is shown and answers come from the hook. Under a platform
+// with no screen (offscreen, minimal) every dialog also writes its message and explanation to the
+// standard error, since nobody can see it there.
 //
 // fw::MsgBox: a message with an OK button (MsgBoxAsync inside a thread).
 

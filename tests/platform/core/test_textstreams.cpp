@@ -1,8 +1,8 @@
 // Text files: atomic replacement (the old file survives every failure, and leaves no temporary file, and
 // its data is synced before its name is moved), writing through symbolic links (the link stays, its
 // target is replaced in the target's folder), never replacing or writing into what is not a regular file,
-// the file-size limit, permissions, buffering, append, and reading whole files and lines, regular files
-// only and without waiting.
+// the file-size limit, permissions, buffering, append, the temporary files under way that an early end of
+// the process removes, and reading whole files and lines, regular files only and without waiting.
 
 #include "support/SpecialFiles.h"
 #include "support/TestFiles.h"
@@ -12,6 +12,10 @@
 #include "platform/core/FolderItem.h"
 #include "platform/core/TextInputStream.h"
 #include "platform/core/TextOutputStream.h"
+#include "platform/core/ThreadStart.h"
+#include "platform/core/UnfinishedFiles.h"
+
+#include <QScopeGuard>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -20,10 +24,13 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstring>
+#include <exception>
 #include <fstream>
 #include <functional>
 #include <future>
@@ -220,22 +227,30 @@ private slots:
 
     // StartClose does Close's work on a thread of its own: the same file in place, the same answer, the
     // old file kept on a failure, and no temporary file left, also when the stream goes without Close.
+    // With no thread to be had, StartClose does that work itself, at once, with the same outcome.
     void closeOnItsOwnThread_data() {
         QTest::addColumn<bool>("fails");
         QTest::addColumn<bool>("closeAfter");
-        QTest::newRow("written, then Close") << false << true;
-        QTest::newRow("written, stream dropped") << false << false;
-        QTest::newRow("last write fails, then Close") << true << true;
-        QTest::newRow("last write fails, stream dropped") << true << false;
+        QTest::addColumn<bool>("noThread");
+        QTest::newRow("written, then Close") << false << true << false;
+        QTest::newRow("written, stream dropped") << false << false << false;
+        QTest::newRow("last write fails, then Close") << true << true << false;
+        QTest::newRow("last write fails, stream dropped") << true << false << false;
+        QTest::newRow("no thread: written, then Close") << false << true << true;
+        QTest::newRow("no thread: written, stream dropped") << false << false << true;
+        QTest::newRow("no thread: last write fails, then Close") << true << true << true;
     }
     void closeOnItsOwnThread() {
         QFETCH(bool, fails);
         QFETCH(bool, closeAfter);
+        QFETCH(bool, noThread);
         const std::string folder = freshFolder();
         const std::string path = folder + "/catalog.txt";
         WriteFile(path, "old catalog");
         struct rlimit saved {};
         getrlimit(RLIMIT_FSIZE, &saved);
+        // The limit goes back however the case ends, so that no later case inherits it.
+        const auto restore = qScopeGuard([&saved] { setrlimit(RLIMIT_FSIZE, &saved); });
         if (fails) {
             struct rlimit small = saved;
             small.rlim_cur = 64 * 1024;
@@ -250,7 +265,10 @@ private slots:
             QVERIFY(s);
             s->Write(text);
             QVERIFY(!s->Failed());
+            fw::ThreadStart::RefuseForTesting(noThread);
             s->StartClose();
+            fw::ThreadStart::RefuseForTesting(false);
+            if (noThread) QVERIFY(s->WaitClosed(0)); // done before StartClose returned
             QVERIFY(s->IsClosed());
             QVERIFY_THROWS_EXCEPTION(fw::IOException, s->Write("late"));
             if (closeAfter) {
@@ -302,6 +320,73 @@ private slots:
         QVERIFY(!whole);
         QCOMPARE(ReadFile(path), std::string("good catalog"));
         QCOMPARE(Entries(folder), std::vector<std::string>{"catalog.txt"});
+    }
+
+    // A replacement under way is listed until it is renamed into place or deleted, so that an end of the
+    // process that runs no destructor can delete it first: RemoveAll deletes it (and only what is under
+    // way), the file it was to replace stays as it was, and the stream's Close then fails.
+    void unfinishedReplacementsAreListedUntilTheyEnd() {
+        const std::string folder = freshFolder();
+        const std::string path = folder + "/catalog.txt";
+        WriteFile(path, "old catalog");
+        const int before = fw::UnfinishedFiles::Count();
+
+        auto placed = TextOutputStream::Create(folder + "/placed.txt");
+        auto failing = TextOutputStream::Create(folder + "/failing.txt");
+        auto appended = TextOutputStream::Append(folder + "/log.txt");
+        QVERIFY(placed && failing && appended);
+        QCOMPARE(fw::UnfinishedFiles::Count(), before + 2); // appending replaces nothing
+        placed->Write("placed");
+        QVERIFY(placed->Close());
+        QCOMPARE(fw::UnfinishedFiles::Count(), before + 1);
+        struct rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        struct rlimit small = saved;
+        small.rlim_cur = 64 * 1024;
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        failing->Write(std::string(3 << 20, 'f'));
+        setrlimit(RLIMIT_FSIZE, &saved);
+        QVERIFY(failing->Failed());
+        QCOMPARE(fw::UnfinishedFiles::Count(), before);
+
+        auto s = TextOutputStream::Create(path);
+        QVERIFY(s);
+        s->Write(std::string(3 << 20, 'n')); // more than one buffer: bytes reached the temporary file
+        QCOMPARE(fw::UnfinishedFiles::Count(), before + 1);
+        QCOMPARE(TempFiles(folder).size(), size_t(1));
+        QCOMPARE(fw::UnfinishedFiles::RemoveAll(), before + 1);
+        QCOMPARE(fw::UnfinishedFiles::Count(), 0);
+        QCOMPARE(TempFiles(folder), std::vector<std::string>{});
+        s->Write("more");
+        QVERIFY(!s->Close());
+        QCOMPARE(ReadFile(path), std::string("old catalog"));
+        QCOMPARE(ReadFile(folder + "/placed.txt"), std::string("placed"));
+        QVERIFY(appended->Close());
+        QCOMPARE(TempFiles(folder), std::vector<std::string>{});
+    }
+
+    // An exception that nothing takes ends the process through std::terminate, which runs no destructor:
+    // the replacement under way is deleted first, and the process still ends by abort.
+    void terminateDeletesTheReplacementUnderWay() {
+        const std::string folder = freshFolder();
+        const std::string path = folder + "/catalog.txt";
+        WriteFile(path, "old catalog");
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            std::signal(SIGABRT, SIG_DFL); // the test runner's crash report is the parent's business
+            auto s = TextOutputStream::Create(path);
+            if (!s) _exit(3);
+            s->Write(std::string(3 << 20, 't'));
+            if (TempFiles(folder).size() != 1) _exit(4);
+            std::terminate();
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY2(WIFSIGNALED(status), ("the child ended with status " + std::to_string(WEXITSTATUS(status))).c_str());
+        QCOMPARE(WTERMSIG(status), SIGABRT);
+        QCOMPARE(Entries(folder), std::vector<std::string>{"catalog.txt"});
+        QCOMPARE(ReadFile(path), std::string("old catalog"));
     }
 
     void createTellsWhyItGaveNothing_data() {

@@ -166,7 +166,8 @@ private slots:
         QVERIFY(!App()->MenuHostShown());
         const std::vector<std::string> expected = {
             "Open", "Document:" + std::string(cwd) + "/relative/settings.xml", "Document:/absolute/Folder",
-            // A link is handed over as the folder it points at.
+            // An empty argument names nothing (not the working folder). A link is handed over as the
+            // folder it points at.
             "Document:" + g_linkedFolder, "Close"};
         QCOMPARE(App()->log, expected);
     }
@@ -182,8 +183,9 @@ int main(int argc, char** argv) {
     if (!QDir().mkpath(linked) || !QFile::link(linked, home.path() + "/LinkToFolder")) return 3;
     g_linkedFolder = linked.toStdString() + "/";
     QByteArray arg3 = (home.path() + "/LinkToFolder").toUtf8();
-    char* appArgv[] = {argv[0], arg1, arg2, arg3.data(), nullptr};
-    int appArgc = 4;
+    char empty[] = "";
+    char* appArgv[] = {argv[0], arg1, empty, arg2, arg3.data(), nullptr};
+    int appArgc = 5;
     RecordingApp app(appArgc, appArgv);
     Application::SetProcessEndHook([](int status) {
         g_processEnd = status;

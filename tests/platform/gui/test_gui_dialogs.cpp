@@ -1,9 +1,19 @@
 // Dialogs answered through the test hook: what was shown is recorded, answers come from a queue, and
-// a synchronous dialog without an answer is cancelled instead of blocking.
+// a synchronous dialog without an answer is cancelled instead of blocking. Without the hook, under a
+// platform with no screen, a message box's text also goes to the standard error.
 
+#include <QAbstractButton>
 #include <QDir>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
+#include <QTimer>
 #include <QtTest>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/core/FileType.h"
 #include "platform/gui/Application.h"
@@ -40,6 +50,43 @@ Ref<MessageDialog> SaveQuestion() {
     d->Message = "Do you want to save the changes you made in the document Untitled 2?";
     d->Explanation = "Your changes will be lost of you don't save them.";
     return d;
+}
+
+// Sends what the process writes to its standard error into a file while it lives.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() {
+        if (!file_.open()) return;
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        if (saved_ >= 0) ::dup2(file_.handle(), 2);
+    }
+    ~StandardErrorCapture() { Restore(); }
+    bool Active() const { return saved_ >= 0; }
+    // Puts the standard error back and gives what was written meanwhile.
+    std::string Take() {
+        Restore();
+        file_.seek(0);
+        return file_.readAll().toStdString();
+    }
+
+private:
+    void Restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    QTemporaryFile file_;
+    int saved_ = -1;
+};
+
+// The message box on screen, if any.
+QMessageBox* ShownMessageBox() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) return box;
+    return nullptr;
 }
 
 } // namespace
@@ -140,6 +187,67 @@ private slots:
         QCOMPARE(Hook::Record().back().kind, Hook::Kind::OpenFile);
         QCOMPARE(Hook::Record().back().fileTypes, std::string("text/xml;"));
         QCOMPARE(Hook::Count(Hook::Kind::SelectFolder), 3);
+    }
+
+    // Under a platform with no screen (the tests' offscreen one) nobody sees a message box: its message
+    // and explanation also go to the standard error, and the box is shown and answered as before.
+    void unseenMessagesAlsoGoToTheStandardError_data() {
+        QTest::addColumn<QString>("call");
+        QTest::newRow("MsgBox") << "MsgBox";
+        QTest::newRow("MsgBoxAsync") << "MsgBoxAsync";
+        QTest::newRow("ShowModal") << "ShowModal";
+        QTest::newRow("ShowModalWithin") << "ShowModalWithin";
+        QTest::newRow("ShowModalWithinAsync") << "ShowModalWithinAsync";
+    }
+    void unseenMessagesAlsoGoToTheStandardError() {
+        QFETCH(QString, call);
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
+        auto w = Window::Make<SheetWindow>();
+        w->Show();
+        auto d = SaveQuestion();
+        const bool msgBox = call.startsWith("MsgBox");
+        const std::string text = "The catalog could not be written.";
+        const std::string expected = msgBox ? text + "\n" : d->Message + "\n" + d->Explanation + "\n";
+
+        Hook::Uninstall();
+        StandardErrorCapture capture;
+        QVERIFY(capture.Active());
+        // The box is answered as a user would answer it, once it is there.
+        QString seen;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QMessageBox* box = ShownMessageBox();
+            if (!box || !seen.isEmpty()) return;
+            seen = box->text();
+            box->buttons().first()->click();
+        });
+        answer.start(0);
+        Ref<MessageDialogButton> pressed;
+        bool answered = false;
+        if (call == "MsgBox") {
+            MsgBox(text);
+            answered = true;
+        } else if (call == "MsgBoxAsync") {
+            AsyncResult<bool> result = MsgBoxAsync(text);
+            QTRY_VERIFY_WITH_TIMEOUT(result.await_ready(), quarlin_test::kPatienceMs);
+            answered = result.await_ready();
+        } else if (call == "ShowModal") {
+            pressed = d->ShowModal();
+        } else if (call == "ShowModalWithin") {
+            pressed = d->ShowModalWithin(w);
+        } else {
+            auto result = d->ShowModalWithinAsync(w);
+            QTRY_VERIFY_WITH_TIMEOUT(result.await_ready(), quarlin_test::kPatienceMs);
+            pressed = result.Value();
+        }
+        answer.stop();
+        const std::string written = capture.Take();
+        Hook::Install();
+        w->Close();
+
+        QCOMPARE(seen.toStdString(), msgBox ? text : d->Message);
+        QVERIFY(answered || pressed);
+        QVERIFY2(written.find(expected) != std::string::npos, written.c_str());
     }
 
     void beepIsCounted() {
