@@ -626,11 +626,13 @@ OSErr Catalog::FolderOfDirID(uint32_t dirID, RefData& folderRef) {
 
 bool Catalog::reloadVolumesLocked() {
     std::vector<MountedVolume> read;
-    if (!VolumeList::Read(read)) {
-        if (outOfDescriptors(errno)) giveBackLocked();
-        // A table that cannot be read is no news: the one read before stays (the first time, "/" alone).
-        if (!VolumeList::Read(read) && volumesLoaded_) return false;
+    bool whole = VolumeList::Read(read);
+    if (!whole && outOfDescriptors(errno)) {
+        giveBackLocked();
+        whole = VolumeList::Read(read);
     }
+    // A table that cannot be read is no news: the one read before stays (the first time, "/" alone).
+    if (!whole && volumesLoaded_) return false;
     volumes_ = std::move(read);
     volumeOfDevice_.clear();
     for (const auto& volume : volumes_) {
