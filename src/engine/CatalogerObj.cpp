@@ -7,6 +7,7 @@
 #include "app/PreferencesMgr.h"
 #include "engine/LaunchServices.h"
 #include "engine/MacOSException.h"
+#include "platform/core/DescriptorShortage.h"
 #include "platform/core/EndOfLine.h"
 #include "platform/core/MimeTypeCache.h"
 #include "platform/core/System.h"
@@ -266,13 +267,15 @@ fw::Task CatalogerObj::ListItems(fw::FolderItemRef folder) {
     if (n == 0) {
         if (!folder->Directory()) {
             // A start location that is no folder (any longer) is said so, not taken as an empty folder.
-            Report(FolderUnreadableLine(folder->AbsolutePath(),
-                                        folder->Exists() ? "Not a directory" : "No such file or directory"));
+            std::string reason = folder->LookupError();
+            if (reason.empty()) reason = folder->Exists() ? "Not a directory" : "No such file or directory";
+            Report(FolderUnreadableLine(folder->AbsolutePath(), reason));
         } else {
             const std::string error = folder->ReadError();
             if (!error.empty()) Report(FolderUnreadableLine(folder->AbsolutePath(), error));
         }
     }
+    bool unreachableSaid = false; // a child could not be looked at for want of descriptors, and it was said
     for (int32_t i = 1; i <= n; ++i) {
         fw::FolderItemRef child = CatalogerSettingsMgr->CO_01_ResolveAliases ? folder->Item(i) : folder->TrueItem(i);
         if (child && child->Exists()) {
@@ -288,6 +291,11 @@ fw::Task CatalogerObj::ListItems(fw::FolderItemRef folder) {
                 if (UboundCheckDue()) co_await UboundCheck();
                 if (mStoppedByUser) co_return;
             }
+        } else if (const std::string reason = child ? child->LookupError() : std::string(); !reason.empty()) {
+            // The folder could not be opened again (or a link's target looked for) even after the walk gave
+            // back what it keeps open: the folder is named once, and the walk goes on with the next entries.
+            if (!unreachableSaid) Report(FolderUnreadableLine(folder->AbsolutePath(), reason));
+            unreachableSaid = true;
         } else {
             Report("File NilObjectException: " + ListItemsDebugGetPreviousItemData());
         }
@@ -322,14 +330,24 @@ bool CatalogerObj::SortInvisible(const fw::FolderItemRef& item) {
 
 bool CatalogerObj::SortPackage(const fw::FolderItemRef& folder) {
     if (CatalogerSettingsMgr->CO_01_PackageScan) return true;
-    try {
-        return !LaunchServices::IsBundled(folder);
-    } catch (const MacOSException& e) {
-        // The folder went away (or cannot be reached) between the listing and the test: it is not walked,
-        // and the run goes on.
-        Report(PackageTestFailedLine(folder->AbsolutePath(),
-                                     e.FunctionName() + " error " + DecimalText(e.ErrorCode())));
-        return false;
+    for (bool again = false;; again = true) {
+        try {
+            return !LaunchServices::IsBundled(folder);
+        } catch (const MacOSException& e) {
+            const bool shortage = e.ErrorCode() == MacOSException::tmfoErr;
+            if (shortage && !again) {
+                // The process ran out of descriptors: the walk gives back what it keeps open for speed, and
+                // the folder is tested once more.
+                fw::DescriptorShortage::GiveBack();
+                continue;
+            }
+            // The folder went away (or cannot be reached) between the listing and the test: it is not
+            // walked, and the run goes on.
+            Report(PackageTestFailedLine(folder->AbsolutePath(),
+                                         shortage ? fw::DescriptorShortage::Reason()
+                                                  : e.FunctionName() + " error " + DecimalText(e.ErrorCode())));
+            return false;
+        }
     }
 }
 

@@ -19,6 +19,8 @@ public:
     // The File Manager's result for an item that is not there: a folder that went away while the run walked
     // its parent gives this code.
     static constexpr int32_t fnfErr = -43;
+    // The result for a call that found the process out of descriptors ("too many files open").
+    static constexpr int32_t tmfoErr = -42;
 
 private:
     int32_t pOSError;

@@ -1,7 +1,8 @@
 // The program under a low open-file limit, soft or hard: a folder named on its command line, a chain of
 // folders deeper than the limit, is cataloged whole, and the program ends on its own with status 0. A
-// low soft limit is raised at start-up; under a low hard limit the walk's folder caches share what there
-// is and give back what they hold when the system runs out. Runs the real executable in a fresh home.
+// soft limit far below what the toolkit needs to start is raised at start-up (nothing would work
+// otherwise); under a low hard limit the walk's folder caches share what there is and give back what
+// they hold when the system runs out. Runs the real executable in a fresh home.
 
 #include <QtTest>
 
@@ -45,7 +46,7 @@ private slots:
     void aDeepChainIsCatalogedWhole_data() {
         QTest::addColumn<int>("soft");
         QTest::addColumn<int>("hard"); // 0: as it is
-        QTest::newRow("soft limit 20") << 20 << 0;
+        QTest::newRow("soft limit 8") << 8 << 0;
         QTest::newRow("hard limit 24") << 24 << 24;
         QTest::newRow("hard limit 40") << 40 << 40;
     }

@@ -171,11 +171,12 @@ private slots:
         // 24 levels of 250-character names make paths of more than 6,000 bytes.
         QTest::newRow("250-character names, package scan off") << 250 << 24 << false;
         QTest::newRow("250-character names, package scan on") << 250 << 24 << true;
-        // More levels than the 1,024 files a process may have open by default (and than the walk's largest
-        // descriptor budget), so a walk that kept every folder on its way down open would run out; their
-        // 3-letter names make paths of more than 4,400 bytes, past the path limit as well. No more levels
-        // than that: the package test makes one call per ancestor at every folder, so its cost grows with
-        // the square of the depth.
+        // More levels than the walk's largest descriptor budget (1,024), so that the walk gives up the
+        // descriptors of folders on its way down and opens them again on its way back; the program raises
+        // its soft open-file limit at start-up, so only the build of this test under a low limit would also
+        // run out if it kept every folder open. Their 3-letter names make paths of more than 4,400 bytes,
+        // past the path limit as well. No more levels than that: the package test makes one call per
+        // ancestor at every folder, so its cost grows with the square of the depth.
         QTest::newRow("1,100 levels of 3-letter names, package scan off") << 3 << 1100 << false;
         QTest::newRow("1,100 levels of 3-letter names, package scan on") << 3 << 1100 << true;
     }

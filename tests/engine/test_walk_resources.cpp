@@ -2,8 +2,10 @@
 // catalog: after a finished or a stopped run the process holds no more descriptors than before; the next
 // run reads the start folder afresh; only a run recording the file type has the MIME patterns read, from
 // its start or from the first question; a run whose helper threads cannot be started writes the same
-// catalog; an allocation failure in a run takes the way of an unhandled exception, the error report and
-// the message, and then the end of the process.
+// catalog; a run in a process out of descriptors gives back what its caches hold and loses nothing, and
+// a folder it still cannot open is named once with the system's reason; an allocation failure in a run
+// takes the way of an unhandled exception, the error report and the message, and then the end of the
+// process.
 
 #include "support/GuiTestMain.h"
 
@@ -12,11 +14,14 @@
 #include <new>
 #include <string>
 
+#include "engine/MacOSException.h"
+#include "platform/core/DescriptorShortage.h"
 #include "platform/core/MimeTypeCache.h"
 #include "platform/core/StateFolder.h"
 #include "platform/core/ThreadStart.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/DialogTestHook.h"
+#include "support/DescriptorExhaustion.h"
 #include "support/EngineTestSupport.h"
 
 using namespace enginetest;
@@ -74,6 +79,65 @@ protected:
 
 private:
     const int switchAt_;
+};
+
+// A run that finds the process out of descriptors from the moment it has recorded the item named `from`
+// (what the walk's caches hold given back first, so that nothing is left to give) until it is done with
+// the folder named `until`: its walk into it, or its package test when that says not to walk it.
+class ShortCataloger : public CatalogerObj {
+public:
+    ShortCataloger(std::string from, std::string until) : from_(std::move(from)), until_(std::move(until)) {}
+    bool WasShort() const { return wasShort_; }
+
+protected:
+    bool CatalogItem(const fw::FolderItemRef& item) override {
+        const bool recorded = CatalogerObj::CatalogItem(item);
+        if (item->Name() == from_ && !exhaustion_.Holding()) {
+            fw::DescriptorShortage::GiveBack();
+            wasShort_ = exhaustion_.Take();
+        }
+        return recorded;
+    }
+    bool SortPackage(const fw::FolderItemRef& folder) override {
+        const bool walk = CatalogerObj::SortPackage(folder);
+        if (!walk && folder->Name() == until_) exhaustion_.Release();
+        return walk;
+    }
+    fw::Task ListItems(fw::FolderItemRef folder) override {
+        const bool last = folder->Name() == until_;
+        co_await CatalogerObj::ListItems(std::move(folder));
+        if (last) exhaustion_.Release();
+    }
+
+private:
+    const std::string from_;
+    const std::string until_;
+    quarlin_test::DescriptorExhaustion exhaustion_;
+    bool wasShort_ = false;
+};
+
+// The sanitizers' check of an object's dynamic type needs a pipe the first time it meets a type, which a
+// process out of descriptors cannot make (the check then takes the object for a bad one): the exception
+// the package test raises in a shortage is met once before.
+void MeetTheShortageExceptionOnce() {
+    try {
+        throw MacOSException("FSMakeFSRefUnicode", MacOSException::tmfoErr);
+    } catch (const MacOSException& e) {
+        QCOMPARE(e.ErrorCode(), MacOSException::tmfoErr);
+        QCOMPARE(e.FunctionName(), std::string("FSMakeFSRefUnicode"));
+        QCOMPARE(e.ClassName(), std::string("MacOSException"));
+    }
+}
+
+// While it lives the walk alone takes descriptors, in its own order: nothing is read ahead below it, and
+// no MIME patterns are being read on their thread (these runs do not record the file type).
+struct WalkAlone {
+    WalkAlone() {
+        fw::WalkTesting::SetReadAhead(false);
+        QVERIFY(quarlin_test::ReadAheadThreadsEnd());
+        fw::MimeTypeCache::ForgetForTesting(); // stops a read an earlier case started
+    }
+    ~WalkAlone() { fw::WalkTesting::SetReadAhead(std::nullopt); }
 };
 
 } // namespace
@@ -247,6 +311,112 @@ private slots:
         QCOMPARE(ReadWhole(save.Path("catalog.txt")), withThreads);
         QCOMPARE(QDir(QString::fromStdString(save.Root())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
                  QStringList{"catalog.txt"});
+    }
+
+    // The process out of descriptors for a whole run, with the three that the walk's caches hold as its only
+    // reserve: every folder is read, opened again, given the package test and reached through a link all
+    // the same (the caches give back what they hold and the call is made once more), and the catalog and
+    // the status log are those of a run with descriptors to spare.
+    void aRunShortOfDescriptorsLosesNothing() {
+        Tree tree;
+        tree.Folder("A/B/C/D/E/F");
+        for (const char* folder : {"A", "A/B", "A/B/C", "A/B/C/D", "A/B/C/D/E", "A/B/C/D/E/F"})
+            tree.File(std::string(folder) + "/file", "x");
+        tree.Folder("Pkg.app/Contents"); // a package: recorded, not walked
+        tree.File("Pkg.app/Contents/inside", "x");
+        Tree far;
+        far.Folder("T/U");
+        far.File("T/t1", "x");
+        far.File("T/U/u1", "x");
+        tree.Link("L", far.Path("T"));
+        tree.Finish();
+        far.Finish();
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        s.CO_01_PackageScan = false; // the package test at every folder
+        s.CO_01_ResolveAliases = true;
+        const auto first = RunToEnd(w);
+        QVERIFY(first->Finished());
+        QCOMPARE(first->itemCount, 12 + 1 + 4);
+        const std::string catalog = ReadWhole(save.Path("catalog.txt"));
+        QVERIFY(catalog.find("\t" + far.Path("T/U/u1") + "\t") != std::string::npos);
+        QVERIFY(catalog.find("inside") == std::string::npos);
+        const std::string log = WithoutElapsed(StatusLog(w));
+        QCOMPARE(log, CompleteLog(tree.Root(), first->itemCount));
+
+        MeetTheShortageExceptionOnce();
+        WalkAlone alone;
+        fw::DescriptorShortage::GiveBack();
+        Tree reserve;
+        std::vector<fw::FolderItemRef> spares; // each listing keeps its folder open
+        for (const char* spare : {"r1", "r2", "r3"}) {
+            reserve.Folder(spare);
+            spares.push_back(fw::FolderItem::FromPath(reserve.Path(spare)));
+            QCOMPARE(spares.back()->Count(), 0);
+        }
+        quarlin_test::DescriptorExhaustion exhaustion;
+        QVERIFY(exhaustion.Take());
+        const auto run = RunToEnd(w);
+        exhaustion.Release();
+        QVERIFY(run->Finished());
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")), catalog);
+        QCOMPARE(WithoutElapsed(StatusLog(w)), log);
+    }
+
+    // A folder that cannot be opened even with nothing of the walk's left open: one status line names it,
+    // with the system's reason, in the place of any line about its items; the walk goes on with the next
+    // entries once there are descriptors again, and nothing is left out without a line.
+    void aFolderThatCannotBeOpenedIsNamedOnce_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("until");
+        QTest::addColumn<bool>("packageScan");
+        QTest::addColumn<QStringList>("recorded");
+        QTest::addColumn<QString>("line"); // {A}: the path of the folder "A"
+        // clang-format off
+        QTest::newRow("the entries of a folder")
+            << "2" << "A" << true << QStringList{"A/", "A/1", "A/2", "B/", "B/b1"}
+            << QString::fromStdString(CatalogerObj::FolderUnreadableLine("{A}", "Too many open files"));
+        QTest::newRow("a folder's own listing")
+            << "3sub" << "3sub" << true << QStringList{"A/", "A/1", "A/2", "A/3sub/", "A/4", "B/", "B/b1"}
+            << QString::fromStdString(CatalogerObj::FolderUnreadableLine("{A}3sub/", "Too many open files"));
+        QTest::newRow("a folder's package test")
+            << "3sub" << "3sub" << false << QStringList{"A/", "A/1", "A/2", "A/3sub/", "A/4", "B/", "B/b1"}
+            << QString::fromStdString(CatalogerObj::PackageTestFailedLine("{A}3sub/", "Too many open files"));
+        // clang-format on
+    }
+    void aFolderThatCannotBeOpenedIsNamedOnce() {
+        QFETCH(QString, from);
+        QFETCH(QString, until);
+        QFETCH(bool, packageScan);
+        QFETCH(QStringList, recorded);
+        QFETCH(QString, line);
+        Tree tree;
+        tree.Folder("A/3sub/y");
+        for (const char* file : {"A/1", "A/2", "A/4", "A/3sub/x", "A/3sub/y/z"}) tree.File(file, "x");
+        tree.Folder("B");
+        tree.File("B/b1", "x");
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        s.CO_DP_Size = s.CO_DP_CreatorCode = s.CO_DP_TypeCode = false;
+        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
+        s.CO_01_PackageScan = packageScan;
+
+        MeetTheShortageExceptionOnce();
+        WalkAlone alone;
+        const auto run = RunToEnd<ShortCataloger>(w, from.toStdString(), until.toStdString());
+        QVERIFY(run->Finished());
+        QVERIFY(run->WasShort());
+        std::string expected = "Name\tPath\t\n";
+        for (const QString& item : recorded) {
+            const std::string path = tree.Path(item.toStdString());
+            const std::string name = QFileInfo(QString::fromStdString(path)).fileName().toStdString();
+            expected += (name.empty() ? QDir(QString::fromStdString(path)).dirName().toStdString() : name) + "\t" + path + "\t\n";
+        }
+        QCOMPARE(ReadWhole(save.Path("catalog.txt")), expected);
+        const std::string walkLine = Fill(line.toStdString(), {{"A", tree.Path("A/")}}) + "\n";
+        QCOMPARE(WithoutElapsed(StatusLog(w)), CompleteLog(tree.Root(), static_cast<int>(recorded.size()), walkLine));
     }
 
     // An allocation failure in the middle of a run: the error report is written, the message shown, and the

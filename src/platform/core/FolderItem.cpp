@@ -7,6 +7,7 @@
 #include "platform/core/FolderItem.h"
 
 #include "platform/core/Base64.h"
+#include "platform/core/DescriptorShortage.h"
 #include "platform/core/FolderListing.h"
 #include "platform/core/MimeTypeCache.h"
 #include "platform/core/PathAt.h"
@@ -216,9 +217,16 @@ std::string FolderItem::fullPath() const {
 template <class Call>
 bool FolderItem::inFolder(bool wholePathAllowed, Call&& call) const {
     if (parent_) {
-        const FolderListing::Descriptor folder = parent_->Open();
-        if (folder.fd() < 0) return false;
-        return call(folder.fd(), name_.data());
+        bool result = false;
+        int error = 0;
+        {
+            const FolderListing::Descriptor folder = parent_->Open();
+            if (folder.fd() < 0) return false;
+            result = call(folder.fd(), name_.data());
+            error = errno;
+        }
+        errno = error; // as the call left it, whatever letting the folder go did
+        return result;
     }
     std::string leaf;
     if (wholePathAllowed && pathOrName_.size() < PATH_MAX) { // the usual case: one call with the whole path
@@ -234,6 +242,7 @@ bool FolderItem::inFolder(bool wholePathAllowed, Call&& call) const {
 }
 
 void FolderItem::invalidate() const {
+    if (unreachable_) return; // it stands for a look-up that failed, and stays so
     stat_ = ItemStat();
     finder_ = FinderInfo();
     children_.reset();
@@ -248,11 +257,14 @@ const ItemStat& FolderItem::stat() const {
             if (folder.fd() >= 0) {
                 ItemStat::LoadAt(folder.fd(), name_.data(), stat_);
             } else {
-                stat_ = ItemStat(); // the folder is gone: so is the item
+                // The folder is gone: so is the item. Out of descriptors, it may well be there: it says so.
+                const int error = errno;
+                stat_ = ItemStat();
                 stat_.loaded = true;
+                if (DescriptorShortage::Is(error)) stat_.shortage = error;
             }
         }
-    } else {
+    } else if (!unreachable_) {
         ItemStat::LoadPath(pathOrName_, stat_);
     }
     return stat_;
@@ -288,6 +300,11 @@ void FolderItem::AppendAbsolutePath(std::string& out) const {
 }
 
 bool FolderItem::Exists() const { return stat().exists; }
+
+std::string FolderItem::LookupError() const {
+    const int error = stat().shortage;
+    return error == 0 ? std::string() : System::ErrorText(error);
+}
 
 bool FolderItem::Directory() const {
     const ItemStat& s = stat();
@@ -449,8 +466,23 @@ FolderItemRef FolderItem::Resolved() const {
     if (!IsAlias()) return FolderItemRef(std::const_pointer_cast<FolderItem>(shared_from_this()));
     std::string target;
     // The link's own folder, open: a relative link text is read from there.
-    if (!inFolder(false, [&target](int dirfd, const char* name) { return PathAt::ResolveLink(dirfd, name, target); }))
-        return FolderItemRef();
+    const auto resolve = [&target](int dirfd, const char* name) { return PathAt::ResolveLink(dirfd, name, target); };
+    if (!inFolder(false, resolve)) {
+        if (!DescriptorShortage::Is(errno)) return FolderItemRef(); // it dangles or loops
+        DescriptorShortage::GiveBack();
+        if (!inFolder(false, resolve)) {
+            const int error = errno;
+            if (!DescriptorShortage::Is(error)) return FolderItemRef();
+            auto unreachable = std::make_shared<FolderItem>(parent_, pathOrName_, entryType_);
+            unreachable->name_ = name_;
+            unreachable->index_ = index_;
+            unreachable->fromAlias_ = true;
+            unreachable->unreachable_ = true;
+            unreachable->stat_.loaded = true;
+            unreachable->stat_.shortage = error;
+            return FolderItemRef(std::move(unreachable));
+        }
+    }
     FolderItemRef item = FromPath(target);
     item->fromAlias_ = true;
     return item;

@@ -50,6 +50,11 @@ public:
 
     // Properties; each reads the item's one cached statx (taken on first use).
     bool Exists() const;
+    // Why this item could not be looked at, when that was for want of descriptors: the system's text ("Too
+    // many open files") when the folder holding it (or, for an item that Item made from a link, the way to
+    // the link's target) could not be opened even after the walk's caches gave theirs back. Exists is then
+    // False. "" when the item was looked at, and for an item that simply is not there.
+    std::string LookupError() const;
     bool Directory() const;
     bool IsAlias() const;                     // a symbolic link (the entry itself, not its target)
     uint64_t Length() const;                  // bytes of a file (a link: its text's length); 0 for a folder
@@ -83,7 +88,9 @@ public:
     FolderItemRef Parent() const;
 
     // The target of an alias as an item of its own (name, canonical path and properties); nil when the
-    // link dangles or loops. For an item that is not an alias, the item itself.
+    // link dangles or loops. For an item that is not an alias, the item itself. When the target cannot be
+    // looked for for want of descriptors, an item at the link's place that does not exist and whose
+    // LookupError says why.
     FolderItemRef Resolved() const;
     // True for an item that Item, Child or Resolved made by following an alias to its target.
     bool FromAlias() const { return fromAlias_; }
@@ -140,6 +147,7 @@ private:
     uint32_t index_ = kNoIndex;                   // with a parent_: the entry's place in the listing, when known
     uint8_t entryType_;                           // directory-entry type from the listing (DT_*), 0 unknown
     bool fromAlias_ = false;
+    bool unreachable_ = false; // made by Resolved for a target it could not look for: never looked at again
     mutable FinderInfo finder_;
     mutable ItemStat stat_;
     mutable std::shared_ptr<const FolderListing> children_;

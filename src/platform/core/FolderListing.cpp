@@ -4,8 +4,10 @@
 #include "platform/core/FolderListing.h"
 
 #include "platform/core/DescriptorBudget.h"
+#include "platform/core/DescriptorShortage.h"
 #include "platform/core/PathAt.h"
 #include "platform/core/ReadAhead.h"
+#include "platform/core/System.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -71,16 +73,17 @@ struct DescriptorTable {
         Unlink(l);
         PushNewest(l);
     }
+    void Close(const FolderListing* l) {
+        Unlink(l);
+        close(l->fd_);
+        l->fd_ = -1;
+        --open;
+    }
     // Gives up the least recently used descriptors that nobody holds until the count is within budget.
     void Trim() {
         for (const FolderListing* l = oldest; l && open > budget;) {
             const FolderListing* next = l->newer_;
-            if (l->pins_ == 0) {
-                Unlink(l);
-                close(l->fd_);
-                l->fd_ = -1;
-                --open;
-            }
+            if (l->pins_ == 0) Close(l);
             l = next;
         }
     }
@@ -91,10 +94,13 @@ struct DescriptorTable {
         if (++adds % 64 == 0) budget = Budget(); // the limit may have changed (asking costs a system call)
         if (open > budget) Trim();
     }
-    // The process ran out of descriptors: hold at most half of what is held now.
-    void Shrink() {
-        budget = std::max(1, open / 2);
-        Trim();
+    // The process ran out of descriptors: every one that nobody holds goes now.
+    void GiveBackAll() {
+        for (const FolderListing* l = oldest; l;) {
+            const FolderListing* next = l->newer_;
+            if (l->pins_ == 0) Close(l);
+            l = next;
+        }
     }
 };
 
@@ -127,16 +133,18 @@ std::shared_ptr<const FolderListing> FolderListing::None() {
     return none;
 }
 
-int FolderListing::OpenFolderIn(const FolderListing& up, std::string_view name) {
-    const Descriptor at = up.Open();
+void FolderListing::GiveBackDescriptors() {
+    DescriptorTable& table = DescriptorTable::Shared();
+    std::lock_guard<std::mutex> guard(table.lock);
+    table.GiveBackAll();
+}
+
+int FolderListing::OpenFolderIn(const FolderListing& up, std::string_view name, OnShortage onShortage) {
+    const Descriptor at = up.Open(onShortage);
     if (at.fd() < 0) return -1;
     int fd = openat(at.fd(), name.data(), kReadFlags);
-    if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
-        DescriptorTable& table = DescriptorTable::Shared();
-        {
-            std::lock_guard<std::mutex> guard(table.lock);
-            table.Shrink();
-        }
+    if (fd < 0 && onShortage == OnShortage::kGiveBack && DescriptorShortage::Is(errno)) {
+        DescriptorShortage::GiveBack(); // `up` stays open: it is held here
         fd = openat(at.fd(), name.data(), kReadFlags);
     }
     return fd;
@@ -147,7 +155,7 @@ std::shared_ptr<const FolderListing> FolderListing::Read(std::shared_ptr<const F
     auto listing = std::make_shared<FolderListing>();
     listing->up_ = std::move(up);
     listing->name_ = name;
-    const int fd = OpenFolderIn(*listing->up_, name);
+    const int fd = OpenFolderIn(*listing->up_, name, OnShortage::kGiveBack);
     if (fd < 0) {
         listing->error_ = errno;
         return listing;
@@ -161,7 +169,7 @@ std::shared_ptr<const FolderListing> FolderListing::ReadDetached(const std::shar
                                                                  size_t entry) {
     auto listing = std::make_shared<FolderListing>();
     listing->name_ = up->Name(entry);
-    const int fd = OpenFolderIn(*up, listing->name_);
+    const int fd = OpenFolderIn(*up, listing->name_, OnShortage::kFail);
     if (fd < 0) return nullptr; // the walk will find out why for itself
     listing->ReadFrom(fd);
     if (listing->error_ != 0) return nullptr;
@@ -178,7 +186,11 @@ void FolderListing::Adopt(std::shared_ptr<const FolderListing> up) const {
 std::shared_ptr<const FolderListing> FolderListing::ReadPath(const std::string& path) {
     auto listing = std::make_shared<FolderListing>();
     listing->path_ = path == "/" ? path : path + "/";
-    const int fd = PathAt::Open(AT_FDCWD, path, kReadFlags);
+    int fd = PathAt::Open(AT_FDCWD, path, kReadFlags);
+    if (fd < 0 && DescriptorShortage::Is(errno)) {
+        DescriptorShortage::GiveBack();
+        fd = PathAt::Open(AT_FDCWD, path, kReadFlags);
+    }
     if (fd < 0) {
         listing->error_ = errno;
         return listing;
@@ -249,7 +261,9 @@ void FolderListing::AppendPath(std::string& out) const {
     }
 }
 
-FolderListing::Descriptor FolderListing::Open() const {
+FolderListing::Descriptor FolderListing::Open() const { return Open(OnShortage::kGiveBack); }
+
+FolderListing::Descriptor FolderListing::Open(OnShortage onShortage) const {
     DescriptorTable& table = DescriptorTable::Shared();
     std::lock_guard<std::mutex> guard(table.lock);
     if (fd_ >= 0) {
@@ -280,8 +294,11 @@ FolderListing::Descriptor FolderListing::Open() const {
                                        kReopenFlags);
         };
         int fd = reopen();
-        if (fd < 0 && (errno == EMFILE || errno == ENFILE)) {
-            table.Shrink(); // the ones pinned on the way (this chain) stay
+        if (fd < 0 && onShortage == OnShortage::kGiveBack && DescriptorShortage::Is(errno)) {
+            // What fw::DescriptorShortage::GiveBack does, under the lock already held here; the ones pinned
+            // on the way (this chain) stay.
+            table.GiveBackAll();
+            System::ReleaseStandInDescriptors();
             fd = reopen();
         }
         uint64_t device = 0, inode = 0;

@@ -10,7 +10,10 @@
 // the nearest listing above it that still has one (never by its whole path, which may be longer than
 // the system takes), and only when the folder found there is still the one that was read. When a
 // listing goes while the one above it has no descriptor, it hands over its folder's parent (".."), so
-// a walk climbing back out of a deep tree reopens nothing.
+// a walk climbing back out of a deep tree reopens nothing. When the process runs out of descriptors
+// all the same (the limit is shared with everything else in it), the walk's caches give back every
+// descriptor nobody is using (fw::DescriptorShortage) and the folder is opened once more; the read-ahead
+// threads never do that: what they cannot open, the walk opens for itself.
 
 #include <cstdint>
 #include <memory>
@@ -30,6 +33,9 @@ public:
                                                      size_t entry = 0);
     // Reads the folder at an absolute path, of any length (a final link is not followed).
     static std::shared_ptr<const FolderListing> ReadPath(const std::string& path);
+    // Closes every listing's descriptor that no call is using now: the process has run out of descriptors
+    // (fw::DescriptorShortage). They are opened again when needed.
+    static void GiveBackDescriptors();
     // Read reads ahead below a listing that does (see fw::ReadAhead); ReadPath starts it where enabled.
     // ReadDetached is Read for the read-ahead: the listing does not hold `up` (which would keep the
     // listings above alive through the read-ahead results they hold) until Adopt gives it back.
@@ -53,7 +59,8 @@ public:
     void AppendPath(std::string& out) const;
 
     // The folder's descriptor, open for as long as this object lives. fd() is -1 when the folder cannot be
-    // reached again (removed, or another folder now at its place); errno then says why.
+    // reached again (removed, or another folder now at its place, or no descriptor to be had even after
+    // the walk's caches gave theirs back); errno then says why.
     class Descriptor {
     public:
         Descriptor(const FolderListing* listing, int fd) : listing_(listing), fd_(fd) {}
@@ -84,9 +91,15 @@ private:
     friend class ReadAhead;
     friend class WalkTesting;
     static int OpenDescriptorCount();
-    // Opens the folder `name` of `up` for reading (making room when the process is out of descriptors);
-    // -1 with errno set when it cannot.
-    static int OpenFolderIn(const FolderListing& up, std::string_view name);
+    // What a call that finds the process out of descriptors does: the walk's calls give back what the
+    // caches hold and try once more; the read-ahead threads' calls fail (the walk tries for itself).
+    enum class OnShortage {
+        kGiveBack,
+        kFail
+    };
+    Descriptor Open(OnShortage onShortage) const;
+    // Opens the folder `name` of `up` for reading; -1 with errno set when it cannot.
+    static int OpenFolderIn(const FolderListing& up, std::string_view name, OnShortage onShortage);
     // Reads the names from fd (open on the folder), takes its identity and keeps fd as its descriptor.
     void ReadFrom(int fd);
 

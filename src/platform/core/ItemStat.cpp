@@ -2,12 +2,14 @@
 
 #include "platform/core/ItemStat.h"
 
+#include "platform/core/DescriptorShortage.h"
 #include "platform/core/PathAt.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cerrno>
 #include <map>
 #include <mutex>
 
@@ -57,7 +59,14 @@ void ItemStat::LoadPath(const std::string& path, ItemStat& out) {
     out = ItemStat();
     out.loaded = true;
     struct statx sx {};
-    if (PathAt::Statx(AT_FDCWD, path, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, kStatxMask, &sx) == 0) Fill(sx, out);
+    constexpr int kFlags = AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT;
+    if (PathAt::Statx(AT_FDCWD, path, kFlags, kStatxMask, &sx) == 0) {
+        Fill(sx, out);
+    } else if (DescriptorShortage::Is(errno)) {
+        DescriptorShortage::GiveBack();
+        if (PathAt::Statx(AT_FDCWD, path, kFlags, kStatxMask, &sx) == 0) Fill(sx, out);
+        else if (DescriptorShortage::Is(errno)) out.shortage = errno;
+    }
 }
 
 void ItemStat::ReportInodeAs(uint64_t device, uint64_t inode, uint64_t reported) {

@@ -18,6 +18,10 @@ struct ItemStat {
     uint32_t gid = 0;
     uint32_t mtimeNanos = 0;
     uint32_t btimeNanos = 0;
+    // Why the entry could not be looked at when that was for want of descriptors (EMFILE, ENFILE: its folder
+    // could not be opened even after the walk's caches gave theirs back); 0 otherwise, also for an entry
+    // that simply is not there.
+    int shortage = 0;
     uint64_t size = 0;
     int64_t mtime = 0;
     int64_t btime = 0;
@@ -27,7 +31,9 @@ struct ItemStat {
     // The entry `name` of the folder open as dirfd, a final link not followed. A failed call gives an
     // entry that does not exist (loaded all the same).
     static void LoadAt(int dirfd, const char* name, ItemStat& out);
-    // The entry at an absolute path of any length, a final link not followed.
+    // The entry at an absolute path of any length, a final link not followed. A path too long for the
+    // system is looked up in pieces, which takes descriptors: short of them, the walk's caches give theirs
+    // back and the look-up is made once more.
     static void LoadPath(const std::string& path, ItemStat& out);
 
     // For tests: items of that device and inode report `reported` as their inode number (0 stops it).

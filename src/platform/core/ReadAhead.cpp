@@ -29,6 +29,11 @@ constexpr size_t kBatch = 32;                             // entries a worker re
 constexpr size_t kWindow = 8;                             // batches read beyond the walk's, per listing
 constexpr auto kIdleEnd = std::chrono::milliseconds(250); // a thread with nothing to do that long ends
 constexpr int kFoldersPerWake = 8;                        // room for this many more folders wakes a waiting thread
+// The least descriptor budget of the listings under which a walk reads ahead. A worker holds one or two
+// descriptors while it reads, which a walk under a very small open-file limit would have to do without
+// (it would find the process out of descriptors, give back its caches and open its folders again): there
+// the walk reads everything itself.
+constexpr int kLeastListingBudget = 8;
 
 std::atomic<int> g_enabledOverride{-1}; // -1: as the environment says
 std::atomic<uint64_t> g_itemsReadAhead{0};
@@ -227,7 +232,8 @@ struct ReadAhead::Pool {
     // Reads the batch's entries in order, each made available to the walk as soon as it is complete.
     void ReadBatch(const std::shared_ptr<const FolderListing>& listing, Batch& batch) {
         ReadAhead& ahead = *listing->Ahead();
-        const FolderListing::Descriptor folder = listing->Open();
+        // Short of descriptors, a worker takes none from the walk's caches: the walk reads what it cannot.
+        const FolderListing::Descriptor folder = listing->Open(FolderListing::OnShortage::kFail);
         if (folder.fd() < 0) return; // gone, or not reachable now: the walk will see for itself
         const bool finder = ahead.wantFinder_->load(std::memory_order_relaxed);
         for (size_t s = 0; s < batch.size; ++s) {
@@ -292,6 +298,7 @@ ReadAhead::Place ReadAhead::PlaceOf(size_t entry) const {
 
 void ReadAhead::Start(const std::shared_ptr<const FolderListing>& listing, const ReadAhead* above, size_t entry) {
     if (listing->Count() == 0 || listing->Error() != 0) return;
+    if (!above && DescriptorBudget::ForListings() < kLeastListingBudget) return; // the listings below follow
     auto wantFinder = above ? above->wantFinder_ : std::make_shared<std::atomic<bool>>(false);
     listing->ahead_.reset(new ReadAhead(listing, listing->Count(), std::move(wantFinder)));
     if (above) listing->ahead_->place_ = above->PlaceOf(entry);

@@ -8,7 +8,9 @@
 // One per listing, owned by its fw::FolderListing. The work is done by a process-wide pool of threads (as
 // many as the processors the process may use, less the walk's own); the threads end once there has been
 // nothing to do for a moment. Read-ahead is bounded: a few batches per listing beyond the walk, and a few
-// folders read ahead at once. QUARLIN_READ_AHEAD=0 in the environment turns it off.
+// folders read ahead at once. QUARLIN_READ_AHEAD=0 in the environment turns it off; under a very small
+// open-file limit a walk does not read ahead, and a worker that finds the process out of descriptors
+// leaves its work to the walk (it never makes the walk's caches give theirs back).
 //
 // Threads. The pool's list of work names listings weakly: a listing the walk lets go is dropped with its
 // results and its work. A worker holds the listing it reads only for one batch (at most 32 entries) or one

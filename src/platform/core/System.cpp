@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/core/FolderItem.h"
+#include "platform/core/FolderListing.h"
 #include "platform/core/MemoryBlock.h"
 
 namespace fw {
@@ -99,15 +101,33 @@ std::string resolveLocked(Libraries& libs, const std::string& libraryName) {
     return libraryName;
 }
 
-void* openLocked(Libraries& libs, const std::string& file) {
+// Whether dlopen failed for want of a descriptor: it says so only in its message (errno is not kept).
+bool OpenFailedForWantOfDescriptors() {
+    const char* message = dlerror();
+    if (!message) return false;
+    const std::string_view text(message);
+    for (const int error : {EMFILE, ENFILE}) {
+        const std::string reason = ": " + System::ErrorText(error);
+        if (text.size() >= reason.size() && text.substr(text.size() - reason.size()) == reason) return true;
+    }
+    return false;
+}
+
+// The library, opened now if it is not yet; null when it cannot be (`outOfDescriptors` then says whether
+// that was for want of a descriptor, which loading takes for a moment).
+void* openLocked(Libraries& libs, const std::string& file, bool& outOfDescriptors) {
+    outOfDescriptors = false;
     const auto known = libs.opened.find(file);
     if (known != libs.opened.end() && known->second) return known->second;
     void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) outOfDescriptors = OpenFailedForWantOfDescriptors();
     libs.opened[file] = handle; // a failure is tried again at the next lookup
     return handle;
 }
 
-void* lookup(std::string_view functionName, std::string_view libraryName, std::string* resolvedFile) {
+void* lookupOnce(std::string_view functionName, std::string_view libraryName, std::string* resolvedFile,
+                 bool& outOfDescriptors) {
+    outOfDescriptors = false;
     Libraries& libs = libraries();
     std::lock_guard<std::mutex> guard(libs.lock);
     if (!resolvedFile) {
@@ -119,11 +139,24 @@ void* lookup(std::string_view functionName, std::string_view libraryName, std::s
     }
     const std::string file = resolveLocked(libs, std::string(libraryName));
     if (resolvedFile) *resolvedFile = file;
-    void* handle = openLocked(libs, file);
+    void* handle = openLocked(libs, file, outOfDescriptors);
     if (!handle || functionName.empty()) return nullptr;
     const std::string name(functionName);
     void* address = dlsym(handle, name.c_str());
     if (address) libs.found[std::string(libraryName)][name] = address;
+    return address;
+}
+
+void* lookup(std::string_view functionName, std::string_view libraryName, std::string* resolvedFile) {
+    bool outOfDescriptors = false;
+    void* address = lookupOnce(functionName, libraryName, resolvedFile, outOfDescriptors);
+    if (!address && outOfDescriptors) {
+        // The library could not be loaded for want of a descriptor: the walk's folder listings give back
+        // theirs (outside the lock: a listing opened again may ask the stand-in for its own) and the
+        // library is opened once more.
+        FolderListing::GiveBackDescriptors();
+        address = lookupOnce(functionName, libraryName, resolvedFile, outOfDescriptors);
+    }
     return address;
 }
 

@@ -29,6 +29,9 @@ OSErr resultOfErrno(int error) {
         return afpAccessDenied;
     case ENAMETOOLONG:
         return bdNamErr;
+    case EMFILE:
+    case ENFILE:
+        return tmfoErr;
     default:
         return ioErr;
     }
@@ -65,6 +68,9 @@ bool statAt(int dirfd, const char* name, int flags, ItemStat& st) {
 
 constexpr int kFolderFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
+// The process (EMFILE) or the system (ENFILE) has no descriptor left.
+bool outOfDescriptors(int error) { return error == EMFILE || error == ENFILE; }
+
 } // namespace
 
 Catalog& Catalog::Shared() {
@@ -86,6 +92,11 @@ int Catalog::OpenDescriptors() {
 
 void Catalog::ReleaseDescriptors() {
     std::lock_guard<std::mutex> guard(lock_);
+    closeUnpinnedLocked();
+    budget_ = DescriptorBudget(); // the open-file limit as it is now
+}
+
+void Catalog::closeUnpinnedLocked() {
     for (auto it = descriptors_.begin(); it != descriptors_.end();) {
         if (it->second.pins > 0) {
             ++it;
@@ -95,7 +106,6 @@ void Catalog::ReleaseDescriptors() {
         used_.erase(it->second.use);
         it = descriptors_.erase(it);
     }
-    budget_ = DescriptorBudget(); // a limit lowered by a shortage counts again
 }
 
 // ---- Names ----
@@ -214,9 +224,9 @@ void Catalog::forgetDescriptorLocked(uint32_t node) {
 }
 
 void Catalog::giveBackLocked() {
-    // The process ran out of descriptors: hold at most half of what is held now.
-    budget_ = std::max(1, static_cast<int>(descriptors_.size()) / 2);
-    trimLocked();
+    // The process ran out of descriptors: every folder that no call is using is closed now (the calls
+    // under way keep theirs).
+    closeUnpinnedLocked();
 }
 
 void Catalog::trimLocked() {
@@ -269,7 +279,7 @@ OSErr Catalog::folderLocked(uint32_t node, Descriptor*& out) {
         ItemStat folderStat{}, placeStat{};
         if (m == 1) {
             made.fd = open("/", kFolderFlags);
-            if (made.fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+            if (made.fd < 0 && outOfDescriptors(errno)) {
                 giveBackLocked();
                 made.fd = open("/", kFolderFlags);
             }
@@ -283,7 +293,7 @@ OSErr Catalog::folderLocked(uint32_t node, Descriptor*& out) {
         } else {
             const int parentFd = descriptors_[held].fd;
             made.fd = openat(parentFd, n.name.c_str(), kFolderFlags | O_NOFOLLOW);
-            if (made.fd < 0 && (errno == EMFILE || errno == ENFILE)) {
+            if (made.fd < 0 && outOfDescriptors(errno)) {
                 giveBackLocked();
                 made.fd = openat(parentFd, n.name.c_str(), kFolderFlags | O_NOFOLLOW);
             }
@@ -299,6 +309,10 @@ OSErr Catalog::folderLocked(uint32_t node, Descriptor*& out) {
                 }
                 if (ok) {
                     made.fd = openat(parentFd, n.name.c_str(), kFolderFlags);
+                    if (made.fd < 0 && outOfDescriptors(errno)) {
+                        giveBackLocked();
+                        made.fd = openat(parentFd, n.name.c_str(), kFolderFlags);
+                    }
                     ok = made.fd >= 0 && statAt(made.fd, "", AT_EMPTY_PATH, folderStat);
                 }
             }
@@ -467,7 +481,11 @@ OSErr Catalog::makeRefForPathLocked(const std::string& rawPath, bool followLeaf,
         err = folderLocked(parent, folder);
         if (err != noErr) return err;
         std::string target;
-        const bool ok = fw::PathAt::ResolveLink(folder->fd, nodes_[node - 1].name.c_str(), target);
+        bool ok = fw::PathAt::ResolveLink(folder->fd, nodes_[node - 1].name.c_str(), target);
+        if (!ok && outOfDescriptors(errno)) {
+            giveBackLocked(); // the link's folder stays: it is pinned
+            ok = fw::PathAt::ResolveLink(folder->fd, nodes_[node - 1].name.c_str(), target);
+        }
         const int error = errno;
         release(folder);
         if (!ok) return resultOfErrno(error);
@@ -530,7 +548,11 @@ OSErr Catalog::ParentRef(const RefData& data, RefData& parent) {
     err = folderLocked(place, folder);
     if (err != noErr) return err;
     std::string canonical;
-    const bool ok = fw::PathAt::CanonicalFolderPath(folder->fd, canonical);
+    bool ok = fw::PathAt::CanonicalFolderPath(folder->fd, canonical);
+    if (!ok && outOfDescriptors(errno)) {
+        giveBackLocked();
+        ok = fw::PathAt::CanonicalFolderPath(folder->fd, canonical);
+    }
     const int error = errno;
     release(folder);
     if (!ok) return resultOfErrno(error);
@@ -602,8 +624,16 @@ OSErr Catalog::FolderOfDirID(uint32_t dirID, RefData& folderRef) {
 
 // ---- Volumes ----
 
-void Catalog::reloadVolumesLocked() {
-    volumes_ = VolumeList::Read();
+bool Catalog::reloadVolumesLocked() {
+    std::vector<MountedVolume> read;
+    bool whole = VolumeList::Read(read);
+    if (!whole && outOfDescriptors(errno)) {
+        giveBackLocked();
+        whole = VolumeList::Read(read);
+    }
+    // A table that cannot be read is no news: the one read before stays (the first time, "/" alone).
+    if (!whole && volumesLoaded_) return false;
+    volumes_ = std::move(read);
     volumeOfDevice_.clear();
     for (const auto& volume : volumes_) {
         if (!volumeRefNums_.count(volume.device)) volumeRefNums_[volume.device] = nextVRefNum_--;
@@ -611,6 +641,7 @@ void Catalog::reloadVolumesLocked() {
     }
     notVolumes_.clear();
     volumesLoaded_ = true;
+    return true;
 }
 
 int16_t Catalog::volumeOfDeviceLocked(uint64_t device, bool& isRootOf, uint64_t inode) {
@@ -623,7 +654,10 @@ int16_t Catalog::volumeOfDeviceLocked(uint64_t device, bool& isRootOf, uint64_t 
         }
         if (attempt == 0) {
             if (notVolumes_.count(device)) break;
-            reloadVolumesLocked(); // mounted since the table was read?
+            if (!reloadVolumesLocked()) { // mounted since the table was read? Not known now: asked again later
+                isRootOf = false;
+                return 0;
+            }
         }
     }
     notVolumes_.insert(device);

@@ -161,7 +161,9 @@ private:
     OSErr folderLocked(uint32_t node, Descriptor*& out);
     static void release(Descriptor* d) { --d->pins; }
     void trimLocked();
-    void giveBackLocked(); // out of descriptors: halves the budget and trims
+    void closeUnpinnedLocked();
+    // Out of descriptors: closes every folder no call is using.
+    void giveBackLocked();
     void forgetDescriptorLocked(uint32_t node);
     OSErr makeRefLocked(uint32_t node, const ItemStat& st, uint32_t parentDirID, int16_t inheritedVRefNum,
                         RefData& out);
@@ -177,7 +179,8 @@ private:
     uint32_t dirIDOfFolderLocked(const Identity& folder, uint32_t node);
     // The directory ID of the folder at a place (a link to a folder counts as that folder); 0 when none.
     uint32_t dirIDOfPlaceLocked(uint32_t node);
-    void reloadVolumesLocked();
+    // Reads the mount table again; False (the table read before kept) when it cannot be read.
+    bool reloadVolumesLocked();
     // The volume of a device (0 when it is none): the table is read again once for a device it lacks.
     int16_t volumeOfDeviceLocked(uint64_t device, bool& isRootOf, uint64_t inode);
     // The volume of the first folder at or above a place whose device is a volume.

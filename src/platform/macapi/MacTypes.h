@@ -19,6 +19,7 @@ constexpr OSErr noErr = 0;
 constexpr OSErr nsvErr = -35;          // no such volume
 constexpr OSErr ioErr = -36;           // any other system failure
 constexpr OSErr bdNamErr = -37;        // a name that cannot designate an entry
+constexpr OSErr tmfoErr = -42;         // too many files open: no descriptor to be had, even after giving back
 constexpr OSErr fnfErr = -43;          // file or folder not found
 constexpr OSErr paramErr = -50;        // a missing argument or a request this library does not answer
 constexpr OSErr dirNFErr = -120;       // the folder named by a directory ID or a path is not there

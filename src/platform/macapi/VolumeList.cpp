@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
-#include <fstream>
+#include <cerrno>
 #include <map>
+#include <sstream>
 
 namespace macapi {
 
@@ -59,8 +61,8 @@ bool VolumeList::ParseLine(std::string_view line, std::string& mountPoint, std::
     return !mountPoint.empty() && mountPoint[0] == '/';
 }
 
-std::vector<MountedVolume> VolumeList::Read() {
-    std::vector<MountedVolume> volumes;
+bool VolumeList::Read(std::vector<MountedVolume>& volumes) {
+    volumes.clear();
     std::map<uint64_t, size_t> byDevice;  // device -> index in volumes
     std::map<uint64_t, bool> wholeSystem; // device -> its volume shows the file system's root
 
@@ -72,7 +74,19 @@ std::vector<MountedVolume> VolumeList::Read() {
         volumes.push_back(top);
     }
 
-    std::ifstream table("/proc/self/mountinfo");
+    const int fd = open("/proc/self/mountinfo", O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // Read whole through the descriptor, then taken line by line.
+    std::string text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    std::istringstream table(text);
     std::string line, mountPoint, root;
     while (std::getline(table, line)) {
         if (!ParseLine(line, mountPoint, root)) continue;
@@ -90,7 +104,7 @@ std::vector<MountedVolume> VolumeList::Read() {
             wholeSystem[volume.device] = true;
         }
     }
-    return volumes;
+    return true;
 }
 
 } // namespace macapi

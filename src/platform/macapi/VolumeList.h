@@ -19,8 +19,9 @@ class VolumeList {
 public:
     // The volumes, in the order of the mount table, "/" always first. A device mounted at several places
     // is one volume: its mount of the whole file system when there is one, else its first mount. Mount
-    // points that are not folders (a single file mounted over another) are no volumes.
-    static std::vector<MountedVolume> Read();
+    // points that are not folders (a single file mounted over another) are no volumes. False when the
+    // mount table could not be opened (errno says why): `volumes` then holds "/" alone.
+    static bool Read(std::vector<MountedVolume>& volumes);
 
     // One line of the mount table: its mount point and the root of the mounted file system that it
     // shows, unescaped. False for a line that is not a mount entry.

@@ -1,10 +1,15 @@
 // FolderItem against a fixture tree with odd names, links of every kind, an unreadable folder, Finder info
-// and an empty file; the save-information record and its strict resolution; deep trees.
+// and an empty file; the save-information record and its strict resolution; deep trees; a process out of
+// descriptors, and the soft open-file limit raised at start-up.
 
+#include "support/DescriptorExhaustion.h"
+#include "support/ReadAheadWait.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 
 #include "platform/core/Base64.h"
+#include "platform/core/DescriptorBudget.h"
+#include "platform/core/DescriptorShortage.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/TextOutputStream.h"
 #include "platform/core/WalkTesting.h"
@@ -139,8 +144,14 @@ private slots:
     }
 
     void cleanupTestCase() {
-        // Qt cannot name a file whose name is not UTF-8, so the temporary folder's clean-up needs help.
+        // Qt cannot name a file whose name is not UTF-8, so the temporary folder's clean-up needs help;
+        // nor can it remove what lies deeper than the system's path limit.
         unlink((root_ + "/bad\xff\xfe").c_str());
+        const int sub = open((Canonical(tmp_.path().toStdString()) + "/short/sub").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (sub >= 0) {
+            RemoveChainAt(sub, std::string(250, static_cast<char>('a' + 1 % 5)));
+            close(sub);
+        }
         struct rlimit rl {};
         getrlimit(RLIMIT_NOFILE, &rl);
         rl.rlim_cur = rl.rlim_max;
@@ -713,6 +724,128 @@ private slots:
             total += c->Length();
         }
         QCOMPARE(total, expectedTotal);
+    }
+
+    // The process out of descriptors, with what the folder listings keep open as its only reserve: every
+    // way the walk opens a folder gives that back and opens the folder all the same. With nothing to give
+    // back, the item or the listing says why it could not be had: nothing passes for an empty folder or for
+    // an item that is not there.
+    void aShortageOfDescriptors_data() {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<bool>("reserve");
+        for (const char* way : {"a folder's listing", "a folder opened again", "a listing read by path", "a link's target",
+                                "an item beyond the path limit"}) {
+            QTest::newRow((std::string(way) + ", the listings' descriptors to give back").c_str()) << way << true;
+            QTest::newRow((std::string(way) + ", nothing to give back").c_str()) << way << false;
+        }
+    }
+    void aShortageOfDescriptors() {
+        QFETCH(QString, way);
+        QFETCH(bool, reserve);
+        // Nothing but the calls below may take a descriptor meanwhile.
+        fw::WalkTesting::SetReadAhead(false);
+        struct ReadAheadBack {
+            ~ReadAheadBack() { fw::WalkTesting::SetReadAhead(std::nullopt); }
+        } readAheadBack;
+        QVERIFY(quarlin_test::ReadAheadThreadsEnd());
+
+        const std::string top = Canonical(tmp_.path().toStdString()) + "/short";
+        if (access(top.c_str(), F_OK) != 0) {
+            QCOMPARE(mkdir(top.c_str(), 0755), 0);
+            QCOMPARE(mkdir((top + "/sub").c_str(), 0755), 0);
+            WriteFile(top + "/sub/inner", "inner");
+            WriteFile(top + "/file", "12345");
+            QCOMPARE(symlink("sub", (top + "/link").c_str()), 0);
+            for (const char* spare : {"/spare1", "/spare2", "/spare3"}) QCOMPARE(mkdir((top + spare).c_str(), 0755), 0);
+            QVERIFY(MakeLongChain(top + "/sub", 20).size() > PATH_MAX); // "sub" holds it, before "inner"
+        }
+        const FolderItemRef folder = FolderItem::FromPath(top);
+        const auto entry = [&folder](const std::string& name) {
+            for (int32_t i = 1; i <= folder->Count(); ++i)
+                if (folder->TrueItem(i)->Name() == name) return folder->TrueItem(i);
+            return FolderItemRef();
+        };
+        std::string deepest = top + "/sub";
+        for (int level = 1; level <= 20; ++level) deepest += "/" + std::string(250, static_cast<char>('a' + level % 5));
+
+        // What the way needs looked at before the shortage, then nothing open but what it needs open.
+        const FolderItemRef sub = entry("sub");
+        const FolderItemRef file = entry("file");
+        const FolderItemRef link = entry("link");
+        const FolderItemRef subByPath = FolderItem::FromPath(top + "/sub");
+        const FolderItemRef deep = FolderItem::FromPath(deepest);
+        QVERIFY(sub && file && link);
+        fw::DescriptorShortage::GiveBack();
+        if (way == "a folder's listing") QVERIFY(sub->Directory()); // the folder holding it open again
+        if (way == "a link's target") QVERIFY(link->IsAlias());     // likewise
+        QCOMPARE(fw::WalkTesting::OpenDescriptors(), way == "a folder's listing" || way == "a link's target" ? 1 : 0);
+        std::vector<FolderItemRef> spares; // each listing keeps its folder open
+        if (reserve) {
+            for (const char* spare : {"/spare1", "/spare2", "/spare3"}) {
+                spares.push_back(FolderItem::FromPath(top + spare));
+                QCOMPARE(spares.back()->Count(), 0);
+            }
+        }
+
+        quarlin_test::DescriptorExhaustion exhaustion;
+        QVERIFY(exhaustion.Take());
+        const std::string shortage = fw::DescriptorShortage::Reason();
+        QCOMPARE(shortage, std::string("Too many open files"));
+        if (way == "a folder's listing") {
+            const int32_t count = sub->Count();
+            const std::string error = sub->ReadError();
+            exhaustion.Release();
+            QCOMPARE(count, reserve ? 2 : 0);
+            QCOMPARE(error, reserve ? std::string() : shortage);
+        } else if (way == "a folder opened again") {
+            const bool exists = file->Exists();
+            const std::string error = file->LookupError();
+            exhaustion.Release();
+            QCOMPARE(exists, reserve);
+            QCOMPARE(error, reserve ? std::string() : shortage);
+            if (reserve) QCOMPARE(file->Length(), uint64_t(5));
+        } else if (way == "a listing read by path") {
+            const int32_t count = subByPath->Count();
+            const std::string error = subByPath->ReadError();
+            exhaustion.Release();
+            QCOMPARE(count, reserve ? 2 : 0);
+            QCOMPARE(error, reserve ? std::string() : shortage);
+        } else if (way == "a link's target") {
+            const FolderItemRef target = link->Resolved();
+            QVERIFY(target); // never nil for want of descriptors: nil means a link that leads nowhere
+            const bool exists = target->Exists();
+            const std::string error = target->LookupError();
+            exhaustion.Release();
+            QCOMPARE(exists, reserve);
+            QCOMPARE(error, reserve ? std::string() : shortage);
+            QVERIFY(target->FromAlias());
+            if (reserve) QCOMPARE(target->AbsolutePath(), top + "/sub/");
+            if (!reserve) QVERIFY(!target->Exists()); // it stays a look-up that failed
+        } else {
+            const bool exists = deep->Exists();
+            const std::string error = deep->LookupError();
+            exhaustion.Release();
+            QCOMPARE(exists, reserve);
+            QCOMPARE(error, reserve ? std::string() : shortage);
+            QVERIFY(deep->Directory()); // looked up again, now that there are descriptors
+        }
+    }
+
+    // Start-up raises the soft open-file limit to the hard one: the walk keeps folders open for speed, and
+    // the toolkit takes descriptors of its own.
+    void theSoftLimitIsRaisedToTheHardLimit() {
+        struct rlimit before {};
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &before), 0);
+        struct rlimit low = before;
+        low.rlim_cur = 32;
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
+        const bool raised = fw::DescriptorBudget::RaiseSoftLimit();
+        struct rlimit now {};
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &now), 0);
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &before), 0);
+        QVERIFY(raised);
+        QCOMPARE(now.rlim_cur, before.rlim_max);
+        QCOMPARE(now.rlim_max, before.rlim_max);
     }
 };
 

@@ -1,7 +1,8 @@
 // Reading ahead below the walk changes nothing a walk sees: the same items in the same order with the same
 // properties, with it and without; a tree changed while it is walked gives a complete walk of what was
-// there; once a walk lets go of its items, the worker threads end and no descriptor stays open; and the
-// workers are no more than the processors the process may use allow.
+// there; once a walk lets go of its items, the worker threads end and no descriptor stays open; the
+// workers are no more than the processors the process may use allow; and under a very small open-file
+// limit nothing is read ahead.
 
 #include "support/ReadAheadWait.h"
 #include "support/TestFiles.h"
@@ -17,6 +18,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -321,6 +323,33 @@ private slots:
         QCOMPARE(WalkTesting::ItemsReadAhead(), before);
         WalkTesting::SetReadAhead(true);
         QVERIFY(ReadAhead::Enabled());
+    }
+
+    // The threads hold descriptors while they read, which a walk under a very small open-file limit needs
+    // for itself: below a limit of 64 it reads everything itself, and the walk is the same.
+    void noReadingAheadUnderAVerySmallLimit_data() {
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<bool>("readsAhead");
+        QTest::newRow("a limit of 63") << 63 << false;
+        QTest::newRow("a limit of 64") << 64 << true;
+    }
+    void noReadingAheadUnderAVerySmallLimit() {
+        QFETCH(int, limit);
+        QFETCH(bool, readsAhead);
+        const std::vector<std::string> expected = WalkOf(root_, false);
+        QVERIFY(ReadAheadThreadsEnd());
+        struct rlimit before {};
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &before), 0);
+        struct rlimit low = before;
+        low.rlim_cur = static_cast<rlim_t>(limit);
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &low), 0);
+        const uint64_t read = WalkTesting::ItemsReadAhead();
+        const std::vector<std::string> lines = WalkOf(root_, true);
+        const bool threadsEnded = ReadAheadThreadsEnd();
+        QCOMPARE(setrlimit(RLIMIT_NOFILE, &before), 0);
+        QVERIFY(threadsEnded);
+        QCOMPARE(WalkTesting::ItemsReadAhead() > read, readsAhead);
+        QCOMPARE(lines, expected);
     }
 
 private:

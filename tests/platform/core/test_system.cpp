@@ -1,5 +1,6 @@
 // fw::System: environment variables, the microsecond clock, looking functions up by name (the stand-in
-// library found from the executable's folder), and the volumes and Mac identifiers of items.
+// library found from the executable's folder; a library loaded short of descriptors), and the volumes and
+// Mac identifiers of items.
 
 #include <QtTest>
 
@@ -9,8 +10,11 @@
 #include <set>
 #include <thread>
 
+#include "platform/core/DescriptorShortage.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/System.h"
+#include "platform/core/WalkTesting.h"
+#include "support/DescriptorExhaustion.h"
 #include "support/MacFixture.h"
 #include "support/TestMain.h"
 
@@ -108,6 +112,35 @@ private slots:
             QVERIFY(System::IsFunctionAvailable("quarlin_test_empty_library_marker", System::CarbonLibrary));
         }
         QVERIFY(System::IsFunctionAvailable("FSMakeFSSpec", System::CarbonLibrary));
+    }
+
+    // Loading a library takes a descriptor for a moment: short of them, the folder listings give back what
+    // they hold and the library is loaded all the same; with nothing to give back it is not found now, and
+    // is loaded once there are descriptors again. (The scripted library is loaded nowhere else here.)
+    void aLibraryLoadedShortOfDescriptors() {
+        const std::string name = "/quarlin/tests/a library loaded short of descriptors";
+        System::MapLibrary(name, QUARLIN_SCRIPTED_LIBRARY);
+        fw::WalkTesting::SetReadAhead(false); // nothing but the calls below takes a descriptor
+        struct Back {
+            std::string name;
+            ~Back() {
+                fw::System::MapLibrary(name, "");
+                fw::WalkTesting::SetReadAhead(std::nullopt);
+            }
+        } back{name};
+        fw::DescriptorShortage::GiveBack();
+        quarlin_test::DescriptorExhaustion exhaustion;
+        QVERIFY(exhaustion.Take());
+        const bool foundWithNothingToGiveBack = System::IsFunctionAvailable("scripted_reset", name);
+        exhaustion.Release();
+        QVERIFY(!foundWithNothingToGiveBack);
+
+        const fw::FolderItemRef reserve = fw::FolderItem::FromPath(root_ + "/a"); // its listing keeps it open
+        QCOMPARE(reserve->Count(), 2);
+        QVERIFY(exhaustion.Take());
+        const bool found = System::IsFunctionAvailable("scripted_reset", name);
+        exhaustion.Release();
+        QVERIFY(found);
     }
 
     void volumes() {

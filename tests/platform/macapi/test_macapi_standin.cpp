@@ -1,5 +1,5 @@
 // The stand-in library's own contract, called by name as the program calls it: result codes, directory IDs
-// and volume numbers, record layouts, and the Launch Services flags.
+// and volume numbers, record layouts, the Launch Services flags, and a process out of descriptors.
 
 #include <QtTest>
 
@@ -11,6 +11,7 @@
 
 #include "platform/core/MemoryBlock.h"
 #include "platform/core/System.h"
+#include "support/DescriptorExhaustion.h"
 #include "support/MacFixture.h"
 #include "support/TestMain.h"
 
@@ -439,6 +440,29 @@ private slots:
             for (int t = 1; t < 4; ++t) QCOMPARE(dirIDs[static_cast<size_t>(t * 8 + n)], dirIDs[static_cast<size_t>(n)]);
             for (int m = 0; m < n; ++m) QVERIFY(dirIDs[static_cast<size_t>(m)] != dirIDs[static_cast<size_t>(n)]);
         }
+    }
+
+    // The process out of descriptors: a call gives back the folders the stand-in keeps open and is made all
+    // the same; with nothing left to give back, it answers "too many files open" (tmfoErr, -42), which the
+    // program tells from any other failure, and all is well again once there are descriptors.
+    void aShortageOfDescriptors() {
+        for (const char* folder : {"s", "s/t", "s/t/u", "s/t/u/v"}) QVERIFY(MakeFolder(path(folder)));
+        const auto releaseFolders = fn<void (*)()>("QuarlinStandInReleaseDescriptors");
+        releaseFolders();
+        const MemoryBlock t = ref("s/t"); // the folders on the way to it stay open, "s/t" itself is not
+        quarlin_test::DescriptorExhaustion exhaustion;
+        QVERIFY(exhaustion.Take());
+        MemoryBlock u(80);
+        const int16_t made = childRef(t, "u", u); // opens "s/t": one descriptor more
+        releaseFolders();
+        QVERIFY(exhaustion.Take()); // what the stand-in closed
+        MemoryBlock v(80);
+        const int16_t refused = childRef(u, "v", v);
+        exhaustion.Release();
+        QCOMPARE(made, int16_t(0));
+        QCOMPARE(refused, int16_t(-42));
+        QCOMPARE(childRef(u, "v", v), int16_t(0));
+        QCOMPARE(catalogInfo(v).status, int16_t(0));
     }
 };
 
