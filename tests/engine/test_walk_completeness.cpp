@@ -71,13 +71,17 @@ public:
 
 private:
     // Removes the entry `name` of the folder open as dirfd, and everything in it (a chain: at most one
-    // folder in each). No recursion, which a chain this deep would overflow.
+    // folder in each). No recursion, which a chain this deep would overflow, and no more than two folders
+    // open at a time, so that it works under the low open-file limit of this test's other build: down the
+    // chain emptying each folder of its files, then back up through "..", removing each folder on the way.
     static void RemoveAt(int dirfd, const char* name) {
-        std::vector<int> folders;
-        std::vector<std::string> names{name};
+        std::vector<std::string> names{name}; // the chain's names from `name` down
         int at = openat(dirfd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        while (at >= 0) {
-            folders.push_back(at);
+        if (at < 0) {
+            unlinkat(dirfd, name, 0);
+            return;
+        }
+        for (;;) {
             std::string sub;
             DIR* listing = fdopendir(dup(at));
             while (const struct dirent* e = listing ? readdir(listing) : nullptr) {
@@ -87,15 +91,21 @@ private:
             }
             if (listing) closedir(listing);
             if (sub.empty()) break;
+            const int next = openat(at, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (next < 0) break;
+            close(at);
+            at = next;
             names.push_back(sub);
-            at = openat(at, sub.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         }
-        for (size_t i = folders.size(); i-- > 0;) {
-            const int parent = i == 0 ? dirfd : folders[i - 1];
+        for (size_t i = names.size(); i-- > 1;) {
+            const int parent = openat(at, "..", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            close(at);
+            if (parent < 0) return;
             unlinkat(parent, names[i].c_str(), AT_REMOVEDIR);
-            close(folders[i]);
+            at = parent;
         }
-        if (folders.empty()) unlinkat(dirfd, name, 0);
+        close(at);
+        unlinkat(dirfd, name, AT_REMOVEDIR);
     }
 
     QTemporaryDir dir_;
