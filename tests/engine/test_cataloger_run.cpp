@@ -425,8 +425,7 @@ private slots:
         Tree save;
         auto w = MakeWindow(tree.Root(), save.Root());
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
-        s.CO_DP_Size = s.CO_DP_CreatorCode = s.CO_DP_TypeCode = false;
-        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
+        NameAndPathOnly(s);
         s.CO_01_ResolveAliases = true;
         auto run = RunToEnd(w);
         QVERIFY(run->Finished());

@@ -20,8 +20,7 @@ namespace {
 fw::Ref<WindowMain> LinkWindow(const std::string& start, const std::string& save) {
     auto w = MakeWindow(start, save);
     CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
-    s.CO_DP_Size = s.CO_DP_CreatorCode = s.CO_DP_TypeCode = false;
-    s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
+    NameAndPathOnly(s);
     s.CO_01_ResolveAliases = true;
     return w;
 }

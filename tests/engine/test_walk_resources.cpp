@@ -257,8 +257,7 @@ private slots:
         Tree save;
         auto w = MakeWindow(tree.Root(), save.Root());
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
-        s.CO_DP_Size = s.CO_DP_CreatorCode = s.CO_DP_TypeCode = false;
-        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
+        NameAndPathOnly(s);
         QVERIFY(RunToEnd(w)->Finished());
         QCOMPARE(ReadWhole(save.Path("catalog.txt")), "Name\tPath\t\na\t" + tree.Path("a") + "\t\n");
         tree.File("b", "b");
@@ -399,8 +398,7 @@ private slots:
         Tree save;
         auto w = MakeWindow(tree.Root(), save.Root());
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
-        s.CO_DP_Size = s.CO_DP_CreatorCode = s.CO_DP_TypeCode = false;
-        s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
+        NameAndPathOnly(s);
         s.CO_01_PackageScan = packageScan;
 
         MeetTheShortageExceptionOnce();

@@ -128,6 +128,12 @@ inline fw::Ref<WindowMain> MakeWindow(const std::string& start, const std::strin
     return w;
 }
 
+// Settings whose catalog is the name and path of each item and nothing else: no other property, no metadata.
+inline void NameAndPathOnly(CatalogerSettingsMgrObj& s) {
+    s.CO_DP_Size = s.CO_DP_CreatorCode = s.CO_DP_TypeCode = false;
+    s.FO_01_SaveMetadata = CatalogerSettingsMgrObj::kMetadataNone;
+}
+
 // Starts a run of class C on the window and waits until it has finished or is suspended for good.
 template <class C = CatalogerObj, class... A>
 fw::Ref<C> RunToEnd(const fw::Ref<WindowMain>& w, A&&... args) {
