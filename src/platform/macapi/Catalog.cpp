@@ -92,11 +92,13 @@ int Catalog::OpenDescriptors() {
 
 void Catalog::ReleaseDescriptors() {
     std::lock_guard<std::mutex> guard(lock_);
-    closeUnpinnedLocked();
+    giveBackLocked();
     budget_ = DescriptorBudget(); // the open-file limit as it is now
 }
 
-void Catalog::closeUnpinnedLocked() {
+void Catalog::giveBackLocked() {
+    // Every folder that no call is using is closed now (the calls under way keep theirs): the walk has
+    // ended, or the process ran out of descriptors.
     for (auto it = descriptors_.begin(); it != descriptors_.end();) {
         if (it->second.pins > 0) {
             ++it;
@@ -221,12 +223,6 @@ void Catalog::forgetDescriptorLocked(uint32_t node) {
     close(d->second.fd);
     used_.erase(d->second.use);
     descriptors_.erase(d);
-}
-
-void Catalog::giveBackLocked() {
-    // The process ran out of descriptors: every folder that no call is using is closed now (the calls
-    // under way keep theirs).
-    closeUnpinnedLocked();
 }
 
 void Catalog::trimLocked() {

@@ -161,8 +161,7 @@ private:
     OSErr folderLocked(uint32_t node, Descriptor*& out);
     static void release(Descriptor* d) { --d->pins; }
     void trimLocked();
-    void closeUnpinnedLocked();
-    // Out of descriptors: closes every folder no call is using.
+    // Closes every folder no call is using: at the walk's end, or out of descriptors.
     void giveBackLocked();
     void forgetDescriptorLocked(uint32_t node);
     OSErr makeRefLocked(uint32_t node, const ItemStat& st, uint32_t parentDirID, int16_t inheritedVRefNum,
