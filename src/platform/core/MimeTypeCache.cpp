@@ -21,13 +21,16 @@
 //    look at any other byte the name is looked up every time. The key also says whether k reached the
 //    start of the name, since a match may depend on whether anything comes before the ending.
 //
-// The patterns: every line of the glob files in the MIME folders, and, unless those are known to hold every
-// pattern Qt matches names against, every pattern of every type Qt knows (QMimeType::globPatterns). Extra
-// patterns only make the keys finer, never wrong. The glob files are enough when Qt reads each MIME
-// folder from its mime.cache: update-mime-database writes the cache's patterns and the folder's globs2
-// from the same source, in the same run. Asking Qt for every type's patterns costs a few tenths of a
-// second and hundreds of files, under the database's lock, which the walk's own look-ups wait for
-// meanwhile; the glob files cost a millisecond.
+// The patterns: every pattern of the globs2 file of each MIME folder that Qt reads from its mime.cache,
+// byte for byte, and, unless those are known to hold every pattern Qt matches names against, every
+// pattern of every type Qt knows (QMimeType::globPatterns). Extra patterns only make the keys finer,
+// never wrong; a pattern missing or changed (a blank trimmed off its end) makes names share a key that
+// Qt tells apart. The glob files are enough when Qt reads each MIME folder from its mime.cache:
+// update-mime-database writes the cache's patterns and the folder's globs2 from the same source, in the
+// same run. Where Qt cannot use a folder's cache (another version, cut short) it reads the folder's XML
+// packages instead, which the globs2 beside that cache need not match. Asking Qt for every type's
+// patterns costs a few tenths of a second and hundreds of files, under the database's lock, which the
+// walk's own look-ups wait for meanwhile; the glob files cost a millisecond.
 
 #include "platform/core/MimeTypeCache.h"
 
@@ -271,21 +274,68 @@ private:
 std::atomic<bool> g_holdForTesting{false};
 std::atomic<bool> g_everyTypeForTesting{false};
 
-// Whether the glob files hold every pattern that Qt matches names against: Qt reads every MIME folder from
-// its mime.cache (it is there, and Qt is not told to do without), each of those folders has its globs2,
-// and the freedesktop.org package is among them (without it Qt may add a database of its own).
-bool GlobFilesHoldEveryPattern() {
-    if (g_everyTypeForTesting.load() || !qEnvironmentVariableIsEmpty("QT_NO_MIME_CACHE")) return false;
+// Whether Qt reads this MIME folder from its mime.cache, by the test Qt makes: the file opens and maps,
+// and its header holds version 1.1 or 1.2 (bytes past the end of a shorter file read as zero, as in the
+// mapped page Qt looks at). Otherwise Qt reads the folder's XML packages, which the folder's globs2 need
+// not match.
+bool QtReadsTheCache(const QString& folder) {
+    QFile cache(folder + QStringLiteral("/mime.cache"));
+    if (!cache.exists() || !cache.open(QIODevice::ReadOnly)) return false;
+    const uchar* data = cache.map(0, cache.size());
+    if (!data) return false;
+    std::array<uchar, 4> head{0, 0, 0, 0};
+    std::copy_n(data, std::min<qint64>(cache.size(), 4), head.begin());
+    const int major = head[0] << 8 | head[1];
+    const int minor = head[2] << 8 | head[3];
+    return major == 1 && minor >= 1 && minor <= 2;
+}
+
+// The glob files to read, and whether they hold every pattern that Qt matches names against: Qt reads
+// every MIME folder from its mime.cache (Qt decides folder by folder), each of those folders has its
+// globs2, and the freedesktop.org package is among them (without it Qt may add a database of its own).
+struct GlobFiles {
+    QStringList paths;
+    bool holdEveryPattern = false;
+};
+
+GlobFiles FindGlobFiles() {
+    const bool cacheAllowed = qEnvironmentVariableIsEmpty("QT_NO_MIME_CACHE");
     const QStringList folders = QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime"),
                                                           QStandardPaths::LocateDirectory);
+    GlobFiles found;
+    bool everyFolder = cacheAllowed && !g_everyTypeForTesting.load();
     bool freedesktop = false;
     for (const QString& folder : folders) {
-        if (!QFileInfo(folder + QStringLiteral("/mime.cache")).isFile() ||
-            !QFileInfo(folder + QStringLiteral("/globs2")).isFile())
-            return false;
+        const QString globs2 = folder + QStringLiteral("/globs2");
+        if (cacheAllowed && QtReadsTheCache(folder) && QFileInfo(globs2).isFile())
+            found.paths += globs2;
+        else
+            everyFolder = false;
         if (QFileInfo::exists(folder + QStringLiteral("/packages/freedesktop.org.xml"))) freedesktop = true;
     }
-    return freedesktop;
+    found.holdEveryPattern = everyFolder && freedesktop;
+    return found;
+}
+
+// The patterns of a globs2 file, each byte for byte as update-mime-database wrote it. A line is
+// "weight:type:pattern", then ":flags" when the pattern has any; a pattern may hold ':' itself, written as
+// it is, so the text after the type is kept whole and also cut at each of its ':' (one of them is the
+// pattern; the others are extra patterns, which only make the keys finer). Only the line end is taken
+// off: a blank at either end belongs to the pattern. (update-mime-database 2.2 also writes each
+// case-sensitive pattern a second time without its flag; nothing here relies on that.)
+void ReadGlobs2(QFile& file, QStringList& patterns) {
+    while (!file.atEnd()) {
+        QByteArray line = file.readLine();
+        if (line.endsWith('\n')) line.chop(1);
+        if (line.isEmpty() || line.startsWith('#')) continue;
+        const qsizetype weightEnd = line.indexOf(':');
+        const qsizetype typeEnd = weightEnd < 0 ? -1 : line.indexOf(':', weightEnd + 1);
+        if (typeEnd < 0) continue;
+        const QByteArray rest = line.mid(typeEnd + 1);
+        patterns += QString::fromUtf8(rest);
+        for (qsizetype cut = rest.indexOf(':'); cut >= 0; cut = rest.indexOf(':', cut + 1))
+            patterns += QString::fromUtf8(rest.left(cut));
+    }
 }
 
 std::unique_ptr<PatternIndex> PatternIndex::Read(const std::atomic<bool>* stop) {
@@ -299,7 +349,9 @@ std::unique_ptr<PatternIndex> PatternIndex::Read(const std::atomic<bool>* stop) 
     std::unique_ptr<PatternIndex> index(new PatternIndex());
     QStringList patterns;
     const QMimeDatabase db;
-    const QList<QMimeType> types = GlobFilesHoldEveryPattern() ? QList<QMimeType>() : db.allMimeTypes();
+    const GlobFiles globFiles = FindGlobFiles();
+    index->counts.typeByType = !globFiles.holdEveryPattern;
+    const QList<QMimeType> types = globFiles.holdEveryPattern ? QList<QMimeType>() : db.allMimeTypes();
     for (const QMimeType& t : types) {
         if (givenUp()) return nullptr;
         // Each question holds the database's lock, which is not fair: a look-up waiting for it (the GUI
@@ -312,22 +364,9 @@ std::unique_ptr<PatternIndex> PatternIndex::Read(const std::atomic<bool>* stop) 
         std::this_thread::sleep_for(std::chrono::microseconds(20));
     }
     if (givenUp()) return nullptr;
-    const QStringList files =
-        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime/globs2")) +
-        QStandardPaths::locateAll(QStandardPaths::GenericDataLocation, QStringLiteral("mime/globs"));
-    for (const QString& path : files) {
+    for (const QString& path : globFiles.paths) {
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        const bool v2 = path.endsWith(QLatin1String("globs2"));
-        while (!f.atEnd()) {
-            const QString line = QString::fromUtf8(f.readLine()).trimmed();
-            if (line.isEmpty() || line.startsWith(u'#')) continue;
-            const QStringList fields = line.split(u':');
-            const qsizetype at = v2 ? 2 : 1;
-            if (fields.size() <= at) continue;
-            patterns += fields[at];
-            if (fields.size() > at + 1) patterns += fields.mid(at).join(u':'); // a pattern holding ':'
-        }
+        if (f.open(QIODevice::ReadOnly)) ReadGlobs2(f, patterns);
     }
     // Each pattern as written (case-sensitive matching) and as Qt lowers it (the other kind).
     QSet<QString> seen;

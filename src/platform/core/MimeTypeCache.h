@@ -9,10 +9,11 @@
 // longest ending of the name that is also the ending of some ending pattern (no pattern can look
 // further back), so names that share that key get the same answer. A name that a whole-name or other
 // glob might match, or whose deciding ending is not plain ASCII, is looked up in the database every time.
-// The patterns are read from the database's glob files (and, where those may not hold them all, from the
-// database itself, type by type, which takes a while), on a thread of their own, only once something asks
-// for them: a walk about to record file types (StartReading) or the first name asked about; until they
-// are ready every name is looked up. KeyFor and Counts wait for them.
+// The patterns are read from the database's glob files, byte for byte (and, unless Qt reads every MIME
+// folder from the cache written with those files, from the database itself, type by type, which takes
+// a while), on a thread of their own, only once something asks for them: a walk about to record file
+// types (StartReading) or the first name asked about; until they are ready every name is looked up.
+// KeyFor and Counts wait for them.
 
 #include <cstddef>
 #include <optional>
@@ -50,6 +51,7 @@ public:
         size_t wholeNames = 0;          // no wildcard at all
         size_t others = 0;              // anything else
         bool everyNameLookedUp = false; // a pattern the cache cannot reason about was found
+        bool typeByType = false;        // asked of the database type by type, not from the glob files alone
     };
     static PatternCounts Counts();
 

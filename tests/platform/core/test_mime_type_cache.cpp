@@ -1,7 +1,8 @@
 // MimeTypeCache answers exactly what the MIME database answers for a name: a table of awkward names,
 // every pattern of the database turned into names, names sharing a cache key, and the lowering fact
 // the key relies on. Its patterns are read on a thread that stops when asked and gives up when memory
-// runs short, the answers staying the database's meanwhile.
+// runs short, the answers staying the database's meanwhile. A user's own package is typed as Qt types
+// it, whether Qt reads it from its cache or from the package itself.
 
 #include "support/TestMain.h"
 
@@ -10,8 +11,12 @@
 #include "platform/core/MimeTypeCache.h"
 #include "support/Patience.h"
 
+#include <QFile>
 #include <QMimeDatabase>
 #include <QMimeType>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <fstream>
 #include <map>
@@ -82,6 +87,49 @@ std::vector<std::string> NamesFromEveryPattern() {
     return std::vector<std::string>(names.begin(), names.end());
 }
 
+// A copy of this test run with this variable in its environment takes the folder it names as its data
+// home: the parent has made a MIME folder there.
+constexpr char kDataHomeCopy[] = "QUARLIN_TEST_MIME_DATA_HOME";
+
+// A user's own package: a pattern that ends in a blank, and patterns holding ':' (globs2 writes a
+// case-sensitive one with its flag after one more ':').
+constexpr char kUserPackage[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+    "  <mime-type type=\"application/x-quarlin-test-blank\">\n"
+    "    <comment>ends in a blank</comment>\n"
+    "    <glob pattern=\"*.sp \"/>\n"
+    "  </mime-type>\n"
+    "  <mime-type type=\"application/x-quarlin-test-colon\">\n"
+    "    <comment>holds a colon</comment>\n"
+    "    <glob pattern=\"*.a:b\"/>\n"
+    "    <glob pattern=\"*.c:cs\" case-sensitive=\"true\"/>\n"
+    "  </mime-type>\n"
+    "</mime-info>\n";
+
+// The same package as it was before: what an out-of-date globs2 still says.
+constexpr char kOlderPackage[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
+    "  <mime-type type=\"application/x-quarlin-test-older\">\n"
+    "    <comment>older</comment>\n"
+    "    <glob pattern=\"*.stale\"/>\n"
+    "  </mime-type>\n"
+    "</mime-info>\n";
+
+// Writes the package into mimeFolder/packages and compiles the folder with update-mime-database.
+bool CompilePackage(const QString& updater, const QString& mimeFolder, const char* package) {
+    QFile f(mimeFolder + "/packages/quarlin-test.xml");
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(package) < 0) return false;
+    f.close();
+    QProcess update;
+    update.setStandardOutputFile(QProcess::nullDevice());
+    update.setStandardErrorFile(QProcess::nullDevice()); // it notes that the folder is not searched
+    update.start(updater, {mimeFolder});
+    return update.waitForFinished(quarlin_test::kPatienceMs) && update.exitStatus() == QProcess::NormalExit &&
+           update.exitCode() == 0;
+}
+
 } // namespace
 
 class TestMimeTypeCache : public QObject {
@@ -89,6 +137,8 @@ class TestMimeTypeCache : public QObject {
 
 private slots:
     void initTestCase() {
+        // A copy checking a user's own package finds it from the database's first question on.
+        if (qEnvironmentVariableIsSet(kDataHomeCopy)) qputenv("XDG_DATA_HOME", qgetenv(kDataHomeCopy));
         // Waits until the patterns are read, so that the cache (not the start-up fall-back) answers.
         const MimeTypeCache::PatternCounts counts = MimeTypeCache::Counts();
         QVERIFY2(counts.endings > 100, "the MIME database's patterns were not found");
@@ -239,6 +289,87 @@ private slots:
             if (MimeTypeCache::KeyFor(names[i]) != keys[i])
                 QFAIL(qPrintable(QString::fromStdString("\"" + names[i] + "\" has another key from the glob files")));
         MimeTypeCache::ForgetForTesting();
+    }
+
+    // A user's own package compiled into the data home's MIME folder: every name is typed as Qt types it.
+    // Where Qt reads the folder's cache the patterns come from the globs2 written with it, each kept as
+    // it is (a blank at its end, a ':' inside); where Qt cannot use the cache (another version, cut
+    // short, empty) it reads the package itself, which the out-of-date globs2 left beside that cache
+    // does not describe, and the patterns are asked of Qt type by type. Qt finds its MIME folders when
+    // first asked, so each case runs in a copy of this test, with the folder as its data home.
+    void aUsersOwnPackageIsTypedAsQtTypesIt_data() {
+        QTest::addColumn<qint64>("cacheSize");     // the cache cut to this size; -1: as written
+        QTest::addColumn<QByteArray>("cacheHead"); // written over the cache's first bytes
+        QTest::addColumn<bool>("typeByType");
+        QTest::newRow("the cache Qt reads") << qint64(-1) << QByteArray() << false;
+        QTest::newRow("a cache of version 1.3") << qint64(-1) << QByteArray("\0\1\0\3", 4) << true;
+        QTest::newRow("a cache of version 2.2") << qint64(-1) << QByteArray("\0\2\0\2", 4) << true;
+        QTest::newRow("a cache cut short") << qint64(2) << QByteArray() << true;
+        QTest::newRow("an empty cache") << qint64(0) << QByteArray() << true;
+    }
+    void aUsersOwnPackageIsTypedAsQtTypesIt() {
+        QFETCH(qint64, cacheSize);
+        QFETCH(QByteArray, cacheHead);
+        QFETCH(bool, typeByType);
+        if (qEnvironmentVariableIsSet(kDataHomeCopy)) {
+            // The copy: the package is in force and its older self is not.
+            QCOMPARE(Database("a.sp "), std::string("application/x-quarlin-test-blank"));
+            QCOMPARE(Database("a.stale"), std::string());
+            // Every name typed as Qt types it; one that would share a key with another Qt tells apart comes
+            // first. Then the patterns came from where they had to: the glob files alone where Qt reads
+            // every cache, every type otherwise.
+            const std::vector<std::string> names = {"a.sp ", "x ", "notes.", "a.txt.", "a.txt", "b.SP ", "a.sp",
+                                                    " ", "x.a:b", "y:b", "x.A:B", "x.c:cs", "y:cs", "x.C:CS",
+                                                    "x.c", "a.stale", "Makefile ", "a.tar.gz "};
+            std::map<std::string, std::string> firstWithKey;
+            for (const std::string& name : names) {
+                const std::string truth = Database(name);
+                if (const auto key = MimeTypeCache::KeyFor(name)) {
+                    const auto [it, fresh] = firstWithKey.emplace(*key, name);
+                    if (!fresh && Database(it->second) != truth)
+                        QFAIL(qPrintable(QStringLiteral("\"%1\" and \"%2\" share a key but not their type")
+                                             .arg(QString::fromStdString(it->second), QString::fromStdString(name))));
+                }
+                const std::string typed = MimeTypeCache::TypeForName(name);
+                QVERIFY2(typed == truth, ("\"" + name + "\" typed \"" + typed + "\", by Qt \"" + truth + "\"").c_str());
+            }
+            QCOMPARE(MimeTypeCache::Counts().typeByType, typeByType);
+            return;
+        }
+        const QString updater = QStandardPaths::findExecutable("update-mime-database");
+        QVERIFY2(!updater.isEmpty(), "update-mime-database (shared-mime-info) is not installed");
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        const QString mime = home.path() + "/mime";
+        QVERIFY(QDir().mkpath(mime + "/packages"));
+        QVERIFY(CompilePackage(updater, mime, kOlderPackage));
+        QVERIFY(QFile::copy(mime + "/globs2", home.path() + "/older-globs2"));
+        QVERIFY(CompilePackage(updater, mime, kUserPackage));
+        if (typeByType) { // the globs2 beside a cache Qt cannot use is out of date
+            QVERIFY(QFile::remove(mime + "/globs2"));
+            QVERIFY(QFile::copy(home.path() + "/older-globs2", mime + "/globs2"));
+        }
+        QFile cache(mime + "/mime.cache");
+        if (cacheSize >= 0) QVERIFY(cache.resize(cacheSize));
+        if (!cacheHead.isEmpty()) {
+            QVERIFY(cache.open(QIODevice::ReadWrite));
+            QCOMPARE(cache.write(cacheHead), cacheHead.size());
+            cache.close();
+        }
+
+        QProcess copy;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kDataHomeCopy, home.path());
+        copy.setProcessEnvironment(env);
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        const QString test = QStringLiteral("aUsersOwnPackageIsTypedAsQtTypesIt");
+        copy.start(QCoreApplication::applicationFilePath(), {test + ":" + QTest::currentDataTag()});
+        QVERIFY(copy.waitForStarted(quarlin_test::kPatienceMs));
+        QVERIFY2(copy.waitForFinished(quarlin_test::kPatienceMs), "the copy did not end");
+        const QByteArray output = copy.readAll();
+        QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, output.constData());
+        QVERIFY2(output.contains(("PASS   : TestMimeTypeCache::" + test + "(" + QTest::currentDataTag() + ")").toUtf8()),
+                 output.constData());
     }
 
     // A read under way when the program ends is stopped (quitting does not wait for the rest of it) and
