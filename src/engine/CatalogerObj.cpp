@@ -173,7 +173,7 @@ fw::Task CatalogerObj::CatalogerMaster() {
         // Stopped: the walk has let go of every folder on its way back out; the thread stays suspended for
         // good, parked here, and its frame goes with the object. It is no longer under way: a quit that
         // waits for the runs does not wait for this one.
-        co_await LeaveRunsUnderWay();
+        LeaveRunsUnderWay();
         Suspend();
         co_await fw::Yield();
         co_return;
@@ -187,7 +187,7 @@ fw::Task CatalogerObj::CatalogerMaster() {
     co_await SaveFinisher();
     SetInterfaceFromCatalogerSettings();
     QuitIfNecessary();
-    co_await LeaveRunsUnderWay();
+    LeaveRunsUnderWay();
 }
 
 void CatalogerObj::ReleaseWalk() {
@@ -245,15 +245,10 @@ void CatalogerObj::QuitIfNecessary() {
         RunsUnderWay::AskQuit();
 }
 
-fw::Task CatalogerObj::LeaveRunsUnderWay() {
-    if (!RunsUnderWay::Leave(this) || !RunsUnderWay::QuitDue()) co_return;
-    // The last run under way has ended, and a quit waited for it. Runs started together with this one
-    // (folders given to the application at once) begin only when it has given way: the quit is taken
-    // after the event loop's turn, when still no run is under way; else the last of those takes it up.
-    co_await fw::YieldNow();
-    if (!RunsUnderWay::TakeDueQuit()) co_return;
-    // Nor does it happen while a window holds the only copy of what an earlier run made.
-    if (OnlyCopyOpen()) co_return;
+void CatalogerObj::LeaveRunsUnderWay() {
+    // The last run under way to end carries out the quit that waited for the runs; it still does not
+    // happen while a window holds the only copy of what an earlier run made.
+    if (!RunsUnderWay::Leave(this) || !RunsUnderWay::TakeDueQuit() || OnlyCopyOpen()) return;
     fw::Application* app = fw::Application::Current();
     if (!app) throw fw::NilObjectException("no application to quit");
     app->Quit();

@@ -163,7 +163,7 @@ private:
     void ReleaseWalk();
     // The run has ended (finished, or stopped for good): it is no longer under way, and, as the last one,
     // carries out the quit that waited for the runs.
-    fw::Task LeaveRunsUnderWay();
+    void LeaveRunsUnderWay();
     // Whether an open window holds the only copy of something a run made: the shared text window a
     // catalog, or a cataloger window a status log whose file could not be written.
     static bool OnlyCopyOpen();

@@ -34,10 +34,8 @@ void RunsUnderWay::DropQuit() { quitAsked = false; }
 
 bool RunsUnderWay::QuitAsked() { return quitAsked; }
 
-bool RunsUnderWay::QuitDue() { return quitAsked && Runs().empty(); }
-
 bool RunsUnderWay::TakeDueQuit() {
-    if (!QuitDue()) return false;
+    if (!quitAsked || !Runs().empty()) return false;
     quitAsked = false;
     return true;
 }

@@ -20,8 +20,6 @@ public:
     static void AskQuit();
     static void DropQuit();
     static bool QuitAsked();
-    // A quit was asked and no run is under way any more.
-    static bool QuitDue();
     // True when a quit was asked and no run is under way any more: the quit is due now, and is no longer
     // held (a second call gives False).
     static bool TakeDueQuit();

@@ -97,6 +97,8 @@ private slots:
         fw::DialogTestHook::Install();
         fw::Thread::SetTimeSlice(0, 1); // every Yield gives way: a run started returns at its first step
     }
+    // What a test leaves open (also one that failed midway) does not reach the next.
+    void cleanup() { quarlin_test::CloseAllWindows(*app_); }
     void cleanupTestCase() {
         fw::DialogTestHook::Uninstall();
         _ReleaseModuleReferences();
@@ -226,9 +228,6 @@ private slots:
         // Nothing is left waiting: no run under way, no quit held for a later run.
         QCOMPARE(RunsUnderWay::Count(), 0);
         QVERIFY(!RunsUnderWay::QuitAsked());
-
-        front->setWindowNeedsSaving(false);
-        quarlin_test::CloseAllWindows(*app_);
     }
 
     // With the quit preference on, a run whose status log file could not be written (a folder holds its
@@ -280,9 +279,6 @@ private slots:
         Settle();
         QCOMPARE(QuitsAskedOf(front), 1);
         QVERIFY(!app_->Quitting());
-
-        front->setWindowNeedsSaving(false);
-        quarlin_test::CloseAllWindows(*app_);
     }
 
     void quitAsksModifiedWindowsThenSavesPreferences() {
