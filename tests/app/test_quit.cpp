@@ -61,6 +61,14 @@ std::shared_ptr<CatalogerObj> StartRun(const fw::Ref<WindowMain>& w) {
     return run;
 }
 
+// Starts a run on the window and asks it to stop: the stop question, which the test answers when it
+// chooses, holds the run under way.
+std::shared_ptr<CatalogerObj> StartRunAskedToStop(const fw::Ref<WindowMain>& w) {
+    auto run = StartRun(w);
+    w->CatalogerSettingsMgr()->CancelCataloger = true; // after the run's start, which clears it
+    return run;
+}
+
 // Lets the event loop take up what was posted so far: a quit asked inside a run is taken up before a
 // timer posted after it.
 void Settle() {
@@ -203,8 +211,7 @@ private slots:
         const auto front = fw::Window::Make<WindowMain>(); // made last: asked first
         front->setWindowNeedsSaving(true);
 
-        auto runA = StartRun(a);
-        a->CatalogerSettingsMgr()->CancelCataloger = true;
+        auto runA = StartRunAskedToStop(a);
         QTRY_COMPARE_WITH_TIMEOUT(fw::DialogTestHook::Pending(), 1, enginetest::kRunTimeoutMs); // the stop question
         if (closeA) QVERIFY(a->Close());
         auto runB = StartRun(b);
@@ -228,6 +235,44 @@ private slots:
         // Nothing is left waiting: no run under way, no quit held for a later run.
         QCOMPARE(RunsUnderWay::Count(), 0);
         QVERIFY(!RunsUnderWay::QuitAsked());
+    }
+
+    // A run that an exception ends is no longer under way. The unhandled-exception handling ends the
+    // process (here its end is only recorded); a quit held meanwhile does not wait for that run: the next
+    // run to end takes it up, though its own end asks for none.
+    void aRunEndedByAnExceptionHoldsBackNoQuit() {
+        fw::DialogTestHook::Install();
+        const QuitWhenFinishedDragAndDropOnly preferences;
+        int endStatus = -1;
+        fw::Application::SetProcessEndHook([&endStatus](int status) { endStatus = status; });
+        Tree empty;
+        Tree tree;
+        tree.File("b.txt", "b");
+        Tree save;
+        auto a = CatalogerWindow(empty.Root(), save.Root(), "a.txt", false);
+        auto b = CatalogerWindow(tree.Root(), save.Root(), "b.txt", true);
+        auto c = CatalogerWindow(tree.Root(), save.Root(), "c.txt", false);
+        const auto front = fw::Window::Make<WindowMain>();
+        front->setWindowNeedsSaving(true);
+
+        auto runA = StartRunAskedToStop(a);
+        QTRY_COMPARE_WITH_TIMEOUT(fw::DialogTestHook::Pending(), 1, enginetest::kRunTimeoutMs);
+        QVERIFY(fw::WaitForThread(StartRun(b), enginetest::kRunTimeoutMs));
+        Settle();
+        QCOMPARE(QuitsAskedOf(front), 0);
+        a->CatalogerSettingsMgr()->FO_SaveLocation = nullptr; // the catalog's save throws
+        fw::DialogTestHook::AnswerButton(fw::DialogTestHook::CancelButton);
+        QVERIFY(fw::WaitForThread(runA, enginetest::kRunTimeoutMs));
+        fw::Application::SetProcessEndHook(nullptr);
+        QCOMPARE(endStatus, 1);
+        Settle();
+        QCOMPARE(QuitsAskedOf(front), 0);
+
+        QVERIFY(fw::WaitForThread(StartRun(c), enginetest::kRunTimeoutMs));
+        Settle();
+        QCOMPARE(QuitsAskedOf(front), 1);
+        QVERIFY(!app_->Quitting());
+        a->CatalogerSettingsMgr()->CatalogerRunning = false; // the exception left A's window in its running state
     }
 
     // With the quit preference on, a run whose status log file could not be written (a folder holds its
