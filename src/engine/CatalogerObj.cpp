@@ -7,6 +7,7 @@
 #include "app/PreferencesMgr.h"
 #include "engine/LaunchServices.h"
 #include "engine/MacOSException.h"
+#include "engine/RunsUnderWay.h"
 #include "platform/core/DescriptorShortage.h"
 #include "platform/core/EndOfLine.h"
 #include "platform/core/MimeTypeCache.h"
@@ -82,14 +83,25 @@ const char* const CatalogerObj::kFallbackMessage =
 
 CatalogerObj::CatalogerObj(const fw::Ref<WindowMain>& window) { Constructor(window); }
 
-CatalogerObj::~CatalogerObj() = default;
+// A run that goes while still under way (the application ended with it) holds back no quit any more.
+CatalogerObj::~CatalogerObj() { RunsUnderWay::Leave(this); }
 
 void CatalogerObj::Constructor(const fw::Ref<WindowMain>& window) {
     ParentWindow = window;
     CatalogerSettingsMgr = window->CatalogerSettingsMgr();
 }
 
-fw::Task CatalogerObj::Event_Run() { co_await CatalogerMaster(); }
+fw::Task CatalogerObj::Event_Run() {
+    try {
+        co_await CatalogerMaster();
+    } catch (...) {
+        // An exception ends the run: it is no longer under way. A quit that waits for the runs is not
+        // carried out here: the exception goes on to the application's unhandled-exception handling,
+        // whose message must stay up until it is answered, and which ends the process.
+        RunsUnderWay::Leave(this);
+        throw;
+    }
+}
 
 int32_t CatalogerObj::GetCatalogUbound() const {
     int32_t u = -1;
@@ -146,6 +158,7 @@ void CatalogerObj::ShowProgress(const std::string& text) { CatalogerSettingsMgr-
 
 fw::Task CatalogerObj::CatalogerMaster() {
     const int32_t start = ClockSeconds();
+    RunsUnderWay::Enter(this);
     // A walk recording file types asks for every file's: the patterns that let it answer most names from a
     // cache are read from now on, on their own thread. Nothing reads them for a run that does not record
     // the type (switched on during the run, the first question starts the read).
@@ -158,7 +171,9 @@ fw::Task CatalogerObj::CatalogerMaster() {
     ReleaseWalk();
     if (mStoppedByUser) {
         // Stopped: the walk has let go of every folder on its way back out; the thread stays suspended for
-        // good, parked here, and its frame goes with the object.
+        // good, parked here, and its frame goes with the object. It is no longer under way: a quit that
+        // waits for the runs does not wait for this one.
+        LeaveRunsUnderWay();
         Suspend();
         co_await fw::Yield();
         co_return;
@@ -172,6 +187,7 @@ fw::Task CatalogerObj::CatalogerMaster() {
     co_await SaveFinisher();
     SetInterfaceFromCatalogerSettings();
     QuitIfNecessary();
+    LeaveRunsUnderWay();
 }
 
 void CatalogerObj::ReleaseWalk() {
@@ -191,6 +207,7 @@ void CatalogerObj::InitExternalComponents() {
     toolbar->Item(Toolbar1::kStopItemIndex)->setEnabled(true);
     CatalogerSettingsMgr->CatalogerRunning = true;
     CatalogerSettingsMgr->CancelCataloger = false;
+    ParentWindow->setStatusLogNotWritten(false); // the log that could not be written is gone with the text
 }
 
 void CatalogerObj::GetHeaderData() {
@@ -215,16 +232,36 @@ void CatalogerObj::SetInterfaceFromCatalogerSettings() {
 }
 
 void CatalogerObj::QuitIfNecessary() {
-    // A catalog that went into the text window is there and nowhere else: quitting would throw it away.
-    // The application stays, whatever the preferences say, for the user to save it; so it does while
-    // that window still holds the catalog of an earlier run.
-    if (mCatalogInTextWindow || WindowViewText::SharedIsOpen()) return;
-    if (QuitWanted(PreferencesMgr::QuitWhenCatalogerFinished, PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly,
-                   CatalogerSettingsMgr->DragAndDropStart)) {
-        fw::Application* app = fw::Application::Current();
-        if (!app) throw fw::NilObjectException("no application to quit");
-        app->Quit();
+    // A catalog that went into the text window, or a status log whose file could not be written, is there
+    // and nowhere else: quitting would throw it away. The application stays, whatever the preferences
+    // say, for the user to keep it; so it does when another run's end asked for the quit meanwhile.
+    if (mCatalogInTextWindow || ParentWindow->StatusLogNotWritten()) {
+        RunsUnderWay::DropQuit();
+        return;
     }
+    // The quit happens when the last run under way has ended (this one, or another still walking).
+    if (QuitWanted(PreferencesMgr::QuitWhenCatalogerFinished, PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly,
+                   CatalogerSettingsMgr->DragAndDropStart))
+        RunsUnderWay::AskQuit();
+}
+
+void CatalogerObj::LeaveRunsUnderWay() {
+    // The last run under way to end carries out the quit that waited for the runs; it still does not
+    // happen while a window holds the only copy of what an earlier run made.
+    if (!RunsUnderWay::Leave(this) || !RunsUnderWay::TakeDueQuit() || OnlyCopyOpen()) return;
+    fw::Application* app = fw::Application::Current();
+    if (!app) throw fw::NilObjectException("no application to quit");
+    app->Quit();
+}
+
+bool CatalogerObj::OnlyCopyOpen() {
+    if (WindowViewText::SharedIsOpen()) return true;
+    const fw::Application* app = fw::Application::Current();
+    if (!app) return false;
+    // The window list holds the open windows only: a closed window's status log is gone with it.
+    for (int i = 0; i < app->WindowCount(); ++i)
+        if (const fw::Ref<WindowMain> w = app->Window(i).As<WindowMain>(); w && w->StatusLogNotWritten()) return true;
+    return false;
 }
 
 void CatalogerObj::ResetVariables() {
@@ -711,7 +748,10 @@ fw::Task CatalogerObj::SaveFinisher() {
             stream->WriteLine(ParentWindow->SL_StatusLogField()->Text());
             co_await CloseStream(stream, written);
         }
-        if (!written) Report(StatusLogNotSavedLine(s.FO_SaveLocation->AbsolutePath() + name));
+        if (!written) {
+            Report(StatusLogNotSavedLine(s.FO_SaveLocation->AbsolutePath() + name));
+            ParentWindow->setStatusLogNotWritten(true);
+        }
     } else if (mode == CatalogerSettingsMgrObj::kStatusLogInCatalog) {
         if (CatalogWriter && mCatalogOpen) {
             mCatalogOpen = false;

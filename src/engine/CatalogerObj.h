@@ -4,8 +4,9 @@
 // walks the start folder depth-first recording the chosen properties of every chosen item into its
 // per-item lists, writes the catalog file (or shows the catalog in the shared text window when the file
 // cannot be written), saves the status log, opens the catalog view, puts the window back and, last,
-// quits the application when the global preferences ask for it and no catalog is in the shared text
-// window (that window holds its only copy: this run's or an earlier one's).
+// quits the application when the global preferences ask for it: once no other run is under way
+// (RunsUnderWay), and never while a window holds the only copy of what a run made (a catalog in the
+// shared text window, a status log whose file could not be written).
 //
 // It reads the window's CatalogerSettingsMgrObj live (never a copy) and writes the window's controls
 // directly; it holds the window and the settings object by shared reference for as long as it lives.
@@ -125,6 +126,8 @@ protected:
     virtual void GetHeaderData();
     virtual void CatalogingCompleteUserUpdate();
     virtual void SetInterfaceFromCatalogerSettings();
+    // Asks for the quit that the preferences want, or drops one that waits when this run's end must keep
+    // the application.
     virtual void QuitIfNecessary();
     virtual void WriteMetadata();
     virtual std::string ListItemsDebugGetPreviousItemData();
@@ -158,6 +161,12 @@ private:
     bool LeadsBack(const fw::FolderItemRef& folder, const FolderIdentity& id);
     // After the walk, finished or stopped: gives back what it kept open.
     void ReleaseWalk();
+    // The run has ended (finished, or stopped for good): it is no longer under way, and, as the last one,
+    // carries out the quit that waited for the runs.
+    void LeaveRunsUnderWay();
+    // Whether an open window holds the only copy of something a run made: the shared text window a
+    // catalog, or a cataloger window a status log whose file could not be written.
+    static bool OnlyCopyOpen();
 
     // The folders the walk is inside, by identity, taken once when entered (an item made from a path
     // would otherwise be asked again at every look).

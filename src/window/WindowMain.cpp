@@ -124,6 +124,10 @@ void WindowMain::setWindowNeedsSaving(bool value) {
     SetWindowModified(SelfOf(this), value);
 }
 
+bool WindowMain::StatusLogNotWritten() const { return mStatusLogNotWritten; }
+
+void WindowMain::setStatusLogNotWritten(bool value) { mStatusLogNotWritten = value; }
+
 void WindowMain::CopyInterfaceToSettings() { CatalogerSettingsMgr()->SetCatalogerSettingsFromInterface(); }
 
 // ---- Window events -----------------------------------------------------------------------------------------

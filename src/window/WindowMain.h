@@ -58,6 +58,10 @@ public:
     // The settings changed since the last save or load; setting it also sets or clears the modified mark.
     bool WindowNeedsSaving() const;
     void setWindowNeedsSaving(bool value);
+    // The status log holds a run's log whose file could not be written, and nowhere else: while the window
+    // is open, no run's end quits the application. A run sets it; the window's next run clears it.
+    bool StatusLogNotWritten() const;
+    void setStatusLogNotWritten(bool value);
 
     std::string ClassName() const override { return "WindowMain"; }
 
@@ -340,6 +344,7 @@ private:
     fw::Ref<CatalogerSettingsFileMgrObj> mCatalogersettingsfilemgr;
     static inline int32_t mTotalwindowcount = 0; // cataloger windows opened since the program started
     bool mWindowNeedsSaving = false;
+    bool mStatusLogNotWritten = false;
 
     // Makes the controls of the creation order from `from` up to (not including) `to`, each given its
     // designed properties and then its event bindings.

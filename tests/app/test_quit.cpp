@@ -1,6 +1,8 @@
 // Quitting the application: every cataloger window with unsaved changes asks its save question first;
 // Cancel keeps the program (and every window) running and saves nothing, while an agreed quit closes the
 // windows and then saves the global preferences. Quitting cannot be undone, so one process per run.
+// The quit that the quit-when-finished preference asks for at the end of a run waits for every other run
+// under way, and does not happen while a window holds the only copy of what a run made.
 
 #include <QtTest>
 
@@ -10,12 +12,83 @@
 #include "app/App.h"
 #include "app/PreferencesMgr.h"
 #include "app/Startup.h"
+#include "engine/RunsUnderWay.h"
+#include "platform/core/Date.h"
 #include "platform/core/FolderItem.h"
 #include "platform/gui/DialogTestHook.h"
+#include "platform/gui/Thread.h"
 #include "platform/gui/Window.h"
 #include "settings/CatalogerSettingsFileMgrObj.h"
+#include "support/AppTestSupport.h"
+#include "support/EngineTestSupport.h"
 #include "support/GuiTestMain.h"
 #include "window/WindowMain.h"
+#include "window/WindowViewText.h"
+
+using enginetest::Tree;
+
+namespace {
+
+// The quit preference on, for the windows made for a document opened with the application only.
+struct QuitWhenFinishedDragAndDropOnly {
+    QuitWhenFinishedDragAndDropOnly() {
+        PreferencesMgr::QuitWhenCatalogerFinished = true;
+        PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly = true;
+        fw::Date::SetNowForTesting(enginetest::FixtureTime()); // the status log's name holds the date
+    }
+    ~QuitWhenFinishedDragAndDropOnly() {
+        PreferencesMgr::QuitWhenCatalogerFinished = false;
+        PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly = false;
+        fw::Date::ClearNowForTesting();
+    }
+};
+
+// A cataloger window on start and save folders that records names and paths only; `dropped`: as a window
+// made for a folder opened with the application (its run's end asks for the quit).
+fw::Ref<WindowMain> CatalogerWindow(const std::string& start, const std::string& save, const std::string& name,
+                                    bool dropped) {
+    auto w = enginetest::MakeWindow(start, save, name);
+    enginetest::NameAndPathOnly(*w->CatalogerSettingsMgr());
+    w->CatalogerSettingsMgr()->DragAndDropStart = dropped;
+    return w;
+}
+
+// Starts a run on the window, as Run Cataloger does; the test holds it to see it end.
+std::shared_ptr<CatalogerObj> StartRun(const fw::Ref<WindowMain>& w) {
+    auto run = std::make_shared<CatalogerObj>();
+    run->Constructor(w);
+    run->Run();
+    return run;
+}
+
+// Starts a run on the window and asks it to stop: the stop question, which the test answers when it
+// chooses, holds the run under way.
+std::shared_ptr<CatalogerObj> StartRunAskedToStop(const fw::Ref<WindowMain>& w) {
+    auto run = StartRun(w);
+    w->CatalogerSettingsMgr()->CancelCataloger = true; // after the run's start, which clears it
+    return run;
+}
+
+// Lets the event loop take up what was posted so far: a quit asked inside a run is taken up before a
+// timer posted after it.
+void Settle() {
+    bool turned = false;
+    QTimer::singleShot(0, qApp, [&turned] { turned = true; });
+    QDeadlineTimer patience(quarlin_test::kPatienceMs);
+    while (!turned && !patience.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// A front window with changes answers the save question of a quit with Cancel (the dialog hook's answer
+// when none is queued): a quit that happens shows as that question, and ends nothing.
+int QuitsAskedOf(const fw::Ref<WindowMain>& front) {
+    const std::string question = "Do you want to save the changes you made in the document " + front->Title() + "?";
+    int n = 0;
+    for (const auto& shown : fw::DialogTestHook::Record())
+        if (shown.kind == fw::DialogTestHook::Kind::MessageDialog && shown.message == question) ++n;
+    return n;
+}
+
+} // namespace
 
 class TestQuit : public QObject {
     Q_OBJECT
@@ -30,7 +103,10 @@ private slots:
         static char* argv[] = {name, nullptr};
         app_ = _Startup(argc, argv);
         fw::DialogTestHook::Install();
+        fw::Thread::SetTimeSlice(0, 1); // every Yield gives way: a run started returns at its first step
     }
+    // What a test leaves open (also one that failed midway) does not reach the next.
+    void cleanup() { quarlin_test::CloseAllWindows(*app_); }
     void cleanupTestCase() {
         fw::DialogTestHook::Uninstall();
         _ReleaseModuleReferences();
@@ -95,6 +171,159 @@ private slots:
             w->Close();
         }
         QCOMPARE(app_->WindowCount(), 0);
+    }
+
+    // Window B's run ends and asks for the quit while window A's run is under way (held at its stop
+    // question, its window open or closed meanwhile): the quit waits. It happens when A's run ends, at
+    // once when A is stopped for good, and not at all when A's catalog went into the text window or its
+    // status log file could not be written. A's own end asks for no quit (its window is one the user made).
+    void aQuitWaitsForEveryRunUnderWay_data() {
+        QTest::addColumn<QString>("aEnds");
+        QTest::addColumn<bool>("closeA"); // A's window closed while its run goes on
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("A finishes") << "finishes" << false << true;
+        QTest::newRow("A's window closed, A finishes") << "finishes" << true << true;
+        QTest::newRow("A stopped") << "stopped" << false << true;
+        QTest::newRow("A's window closed, A stopped") << "stopped" << true << true;
+        QTest::newRow("A's catalog in the text window") << "text window" << false << false;
+        QTest::newRow("A's status log file not written") << "status log" << false << false;
+        QTest::newRow("A's window closed, its status log file not written") << "status log" << true << false;
+    }
+    void aQuitWaitsForEveryRunUnderWay() {
+        QFETCH(QString, aEnds);
+        QFETCH(bool, closeA);
+        QFETCH(bool, quits);
+        fw::DialogTestHook::Install();
+        const QuitWhenFinishedDragAndDropOnly preferences;
+        Tree treeA; // empty: A's stop check comes at the end of its start folder, nothing recorded
+        Tree treeB;
+        treeB.File("b.txt", "b");
+        Tree save;
+        auto a = CatalogerWindow(treeA.Root(), aEnds == "text window" ? save.Path("missing") : save.Root(), "a.txt",
+                                 false);
+        auto b = CatalogerWindow(treeB.Root(), save.Root(), "b.txt", true);
+        std::string aLog;
+        if (aEnds == "status log") {
+            a->CatalogerSettingsMgr()->FO_01_SaveStatusLog = CatalogerSettingsMgrObj::kStatusLogFile;
+            aLog = save.Path(a->CatalogerSettingsMgr()->StatusLogFileName(fw::Date()));
+            QVERIFY(QDir().mkpath(QString::fromStdString(aLog))); // a folder holds the log file's name
+        }
+        const auto front = fw::Window::Make<WindowMain>(); // made last: asked first
+        front->setWindowNeedsSaving(true);
+
+        auto runA = StartRunAskedToStop(a);
+        QTRY_COMPARE_WITH_TIMEOUT(fw::DialogTestHook::Pending(), 1, enginetest::kRunTimeoutMs); // the stop question
+        if (closeA) QVERIFY(a->Close());
+        auto runB = StartRun(b);
+        QVERIFY(fw::WaitForThread(runB, enginetest::kRunTimeoutMs));
+        QVERIFY(runB->Finished());
+        Settle();
+        QCOMPARE(QuitsAskedOf(front), 0); // A is under way
+        QVERIFY(enginetest::ReadWhole(save.Path("b.txt")).find(treeB.Path("b.txt")) != std::string::npos);
+
+        fw::DialogTestHook::AnswerButton(aEnds == "stopped" ? fw::DialogTestHook::ActionButton
+                                                            : fw::DialogTestHook::CancelButton);
+        QVERIFY(fw::WaitForThread(runA, enginetest::kRunTimeoutMs));
+        QCOMPARE(runA->StoppedByUser(), aEnds == "stopped");
+        Settle();
+        QCOMPARE(QuitsAskedOf(front), quits ? 1 : 0);
+        QVERIFY(!app_->Quitting());
+        QCOMPARE(enginetest::Exists(save.Path("a.txt")), aEnds == "finishes" || aEnds == "status log");
+        QCOMPARE(WindowViewText::SharedIsOpen(), aEnds == "text window");
+        if (aEnds == "status log")
+            QVERIFY(enginetest::StatusLog(a).find(CatalogerObj::StatusLogNotSavedLine(aLog)) != std::string::npos);
+        // Nothing is left waiting: no run under way, no quit held for a later run.
+        QCOMPARE(RunsUnderWay::Count(), 0);
+        QVERIFY(!RunsUnderWay::QuitAsked());
+    }
+
+    // A run that an exception ends is no longer under way. The unhandled-exception handling ends the
+    // process (here its end is only recorded); a quit held meanwhile does not wait for that run: the next
+    // run to end takes it up, though its own end asks for none.
+    void aRunEndedByAnExceptionHoldsBackNoQuit() {
+        fw::DialogTestHook::Install();
+        const QuitWhenFinishedDragAndDropOnly preferences;
+        int endStatus = -1;
+        fw::Application::SetProcessEndHook([&endStatus](int status) { endStatus = status; });
+        Tree empty;
+        Tree tree;
+        tree.File("b.txt", "b");
+        Tree save;
+        auto a = CatalogerWindow(empty.Root(), save.Root(), "a.txt", false);
+        auto b = CatalogerWindow(tree.Root(), save.Root(), "b.txt", true);
+        auto c = CatalogerWindow(tree.Root(), save.Root(), "c.txt", false);
+        const auto front = fw::Window::Make<WindowMain>();
+        front->setWindowNeedsSaving(true);
+
+        auto runA = StartRunAskedToStop(a);
+        QTRY_COMPARE_WITH_TIMEOUT(fw::DialogTestHook::Pending(), 1, enginetest::kRunTimeoutMs);
+        QVERIFY(fw::WaitForThread(StartRun(b), enginetest::kRunTimeoutMs));
+        Settle();
+        QCOMPARE(QuitsAskedOf(front), 0);
+        a->CatalogerSettingsMgr()->FO_SaveLocation = nullptr; // the catalog's save throws
+        fw::DialogTestHook::AnswerButton(fw::DialogTestHook::CancelButton);
+        QVERIFY(fw::WaitForThread(runA, enginetest::kRunTimeoutMs));
+        fw::Application::SetProcessEndHook(nullptr);
+        QCOMPARE(endStatus, 1);
+        Settle();
+        QCOMPARE(QuitsAskedOf(front), 0);
+
+        QVERIFY(fw::WaitForThread(StartRun(c), enginetest::kRunTimeoutMs));
+        Settle();
+        QCOMPARE(QuitsAskedOf(front), 1);
+        QVERIFY(!app_->Quitting());
+        a->CatalogerSettingsMgr()->CatalogerRunning = false; // the exception left A's window in its running state
+    }
+
+    // With the quit preference on, a run whose status log file could not be written (a folder holds its
+    // name) does not quit: the cataloger window holds that log and nothing else does. Nor does another
+    // window's run quit while that window holds it; once that window has started another run, or has been
+    // closed, a run's end quits again.
+    void aStatusLogNotWrittenKeepsTheApplication_data() {
+        QTest::addColumn<bool>("runsAgain"); // else the window holding the log is closed
+        QTest::newRow("the window runs again") << true;
+        QTest::newRow("the window is closed") << false;
+    }
+    void aStatusLogNotWrittenKeepsTheApplication() {
+        QFETCH(bool, runsAgain);
+        fw::DialogTestHook::Install();
+        const QuitWhenFinishedDragAndDropOnly preferences;
+        Tree tree;
+        tree.File("a.txt", "a");
+        Tree save;
+        auto holder = CatalogerWindow(tree.Root(), save.Root(), "holder.txt", true);
+        holder->CatalogerSettingsMgr()->FO_01_SaveStatusLog = CatalogerSettingsMgrObj::kStatusLogFile;
+        const std::string log = save.Path(holder->CatalogerSettingsMgr()->StatusLogFileName(fw::Date()));
+        QVERIFY(QDir().mkpath(QString::fromStdString(log)));
+        auto other = CatalogerWindow(tree.Root(), save.Root(), "other.txt", true);
+        const auto front = fw::Window::Make<WindowMain>();
+        front->setWindowNeedsSaving(true);
+
+        QVERIFY(fw::WaitForThread(StartRun(holder), enginetest::kRunTimeoutMs));
+        Settle();
+        QCOMPARE(QuitsAskedOf(front), 0);
+        QVERIFY(enginetest::StatusLog(holder).find(CatalogerObj::StatusLogNotSavedLine(log)) != std::string::npos);
+        QVERIFY(enginetest::Exists(save.Path("holder.txt")));
+        QVERIFY(QFileInfo(QString::fromStdString(log)).isDir());
+
+        QVERIFY(fw::WaitForThread(StartRun(other), enginetest::kRunTimeoutMs));
+        Settle();
+        QCOMPARE(QuitsAskedOf(front), 0); // the holder's window still holds the log
+
+        if (runsAgain) {
+            QVERIFY(QDir(QString::fromStdString(log)).removeRecursively());
+            holder->CatalogerSettingsMgr()->DragAndDropStart = false; // its own end asks for no quit
+            QVERIFY(fw::WaitForThread(StartRun(holder), enginetest::kRunTimeoutMs));
+            QVERIFY(QFileInfo(QString::fromStdString(log)).isFile());
+            Settle();
+            QCOMPARE(QuitsAskedOf(front), 0);
+        } else {
+            QVERIFY(holder->Close());
+        }
+        QVERIFY(fw::WaitForThread(StartRun(other), enginetest::kRunTimeoutMs));
+        Settle();
+        QCOMPARE(QuitsAskedOf(front), 1);
+        QVERIFY(!app_->Quitting());
     }
 
     void quitAsksModifiedWindowsThenSavesPreferences() {

@@ -1,7 +1,7 @@
 // The program from its command line: a folder named there is cataloged onto the Desktop, and with the
-// quit-when-finished preference the program then ends on its own with status 0, saving its preferences;
-// under the offscreen platform a message that nobody can answer also goes to the standard error. Runs the
-// real executable in its own fresh home folder.
+// quit-when-finished preference the program then ends on its own with status 0, saving its preferences,
+// once every folder named has been cataloged; under the offscreen platform a message that nobody can
+// answer also goes to the standard error. Runs the real executable in its own fresh home folder.
 
 #include <QtTest>
 
@@ -9,6 +9,31 @@
 #include "support/TestMain.h"
 
 using quarlin_test::Write;
+
+namespace {
+
+// The large folder of the runs given together: many turns of the event loop, far more than the small
+// folder's run takes to end.
+constexpr int kLargeFolders = 20;
+constexpr int kLargeFilesPerFolder = 1000;
+
+// The catalogs on a Desktop whose names begin with the folder's name.
+QStringList CatalogsOf(const QString& desktop, const QString& folderName) {
+    return QDir(desktop).entryList({folderName + "_Catalog_*.txt"}, QDir::Files);
+}
+
+// The lines of a catalog that name an item below root (its path field follows a TAB).
+int ItemLinesBelow(const QString& catalogPath, const QString& root) {
+    QFile f(catalogPath);
+    if (!f.open(QIODevice::ReadOnly)) return -1;
+    int n = 0;
+    const QByteArray mark = "\t" + root.toUtf8() + "/";
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.contains(mark)) ++n;
+    return n;
+}
+
+} // namespace
 
 class TestStartup : public QObject {
     Q_OBJECT
@@ -25,6 +50,14 @@ private slots:
         QVERIFY(QDir().mkpath(dir_.path() + "/Tree/sub"));
         QVERIFY(Write(dir_.path() + "/Tree/sub/one.txt", "one"));
         QVERIFY(Write(dir_.path() + "/Tree/two.txt", "two"));
+        for (int d = 0; d < kLargeFolders; ++d) {
+            const QString folder = dir_.path() + QStringLiteral("/Large/d%1").arg(d, 2, 10, QChar('0'));
+            QVERIFY(QDir().mkpath(folder));
+            for (int f = 0; f < kLargeFilesPerFolder; ++f)
+                QVERIFY(Write(folder + QStringLiteral("/f%1").arg(f, 4, 10, QChar('0')), ""));
+        }
+        QVERIFY(QDir().mkpath(dir_.path() + "/Small"));
+        QVERIFY(Write(dir_.path() + "/Small/one.txt", "one"));
     }
 
     void folderOnCommandLineIsCatalogedThenQuits() {
@@ -64,6 +97,43 @@ private slots:
         QVERIFY(text.contains("one.txt"));
         QVERIFY(text.contains("two.txt"));
         QVERIFY(text.contains("sub"));
+    }
+
+    // Folders given together, with the quit preference: the first run to end does not quit while the
+    // other is under way, whichever of them comes first; the program ends with 0 once both catalogs are
+    // written.
+    void everyFolderGivenIsCatalogedBeforeTheQuit_data() {
+        QTest::addColumn<bool>("largeFirst");
+        QTest::newRow("large, small") << true;
+        QTest::newRow("small, large") << false;
+    }
+    void everyFolderGivenIsCatalogedBeforeTheQuit() {
+        QFETCH(bool, largeFirst);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString home = dir.path() + "/home";
+        QVERIFY(QDir().mkpath(home + "/.config"));
+        QVERIFY(QDir().mkpath(home + "/Desktop"));
+        QVERIFY(quarlin_test::WriteQuitWhenFinishedPreferences(home, true));
+        const QString large = QDir(dir_.path() + "/Large").canonicalPath();
+        const QString small = QDir(dir_.path() + "/Small").canonicalPath();
+
+        QProcess process;
+        process.setProcessEnvironment(quarlin_test::FreshHomeEnvironment(dir.path()));
+        process.start(QCoreApplication::applicationDirPath() + "/../quarlin",
+                      largeFirst ? QStringList{large, small} : QStringList{small, large});
+        QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
+        QVERIFY2(process.waitForFinished(quarlin_test::kProgramRunTimeoutMs), "the program did not end after its runs");
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+
+        const QStringList largeCatalogs = CatalogsOf(home + "/Desktop", "Large");
+        const QStringList smallCatalogs = CatalogsOf(home + "/Desktop", "Small");
+        QCOMPARE(largeCatalogs.size(), 1);
+        QCOMPARE(smallCatalogs.size(), 1);
+        QCOMPARE(ItemLinesBelow(home + "/Desktop/" + largeCatalogs[0], large),
+                 kLargeFolders * (1 + kLargeFilesPerFolder));
+        QCOMPARE(ItemLinesBelow(home + "/Desktop/" + smallCatalogs[0], small), 1);
     }
 
     // Run from a shell under the offscreen platform, the program waits for an answer to a message that

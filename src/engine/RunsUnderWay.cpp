@@ -1,0 +1,41 @@
+#include "engine/RunsUnderWay.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// A handful of runs at most (one per cataloger window): a list is all it takes.
+std::vector<const CatalogerObj*>& Runs() {
+    static std::vector<const CatalogerObj*> runs;
+    return runs;
+}
+
+bool quitAsked = false;
+
+} // namespace
+
+void RunsUnderWay::Enter(const CatalogerObj* run) {
+    if (std::find(Runs().begin(), Runs().end(), run) == Runs().end()) Runs().push_back(run);
+}
+
+bool RunsUnderWay::Leave(const CatalogerObj* run) {
+    const auto it = std::find(Runs().begin(), Runs().end(), run);
+    if (it == Runs().end()) return false;
+    Runs().erase(it);
+    return true;
+}
+
+int RunsUnderWay::Count() { return static_cast<int>(Runs().size()); }
+
+void RunsUnderWay::AskQuit() { quitAsked = true; }
+
+void RunsUnderWay::DropQuit() { quitAsked = false; }
+
+bool RunsUnderWay::QuitAsked() { return quitAsked; }
+
+bool RunsUnderWay::TakeDueQuit() {
+    if (!quitAsked || !Runs().empty()) return false;
+    quitAsked = false;
+    return true;
+}
