@@ -83,6 +83,16 @@ bool MessagesCanBeAnswered() {
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// The offscreen and minimal platforms keep no size hints for windows that nobody sees, and the toolkit says
+// so for every window that has them: noise on the standard error of a run from a shell, where the program
+// writes what it could not do. That one text is dropped; every other goes to the handler that was there.
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+void DropUnseenSizeHintNotice(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtWarningMsg && text == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+    if (g_previousMessageHandler) g_previousMessageHandler(type, context, text);
+}
+
 // Routes a key press before Qt delivers it: menu shortcuts (after the enabling pass), then the focused
 // control's KeyDown. True when the key was used up here.
 bool RouteKeyPress(QWidget* receiver, QKeyEvent* ke) {
@@ -252,6 +262,8 @@ Application::Application(int& argc, char** argv) : d_(std::make_unique<Private>(
         qapp_ = new FwQApplication(argc, argv);
         ownsQApp_ = true;
     }
+    if (!MessagesCanBeAnswered() && !g_previousMessageHandler)
+        g_previousMessageHandler = qInstallMessageHandler(DropUnseenSizeHintNotice);
     StartToolkitPoolThreads();
     QApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(QStringLiteral(FW_APP_NAME));
