@@ -4,6 +4,7 @@
 
 #include "platform/core/TextOutputStream.h"
 
+#include "platform/core/DescriptorShortage.h"
 #include "platform/core/EndOfLine.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/System.h"
@@ -71,19 +72,21 @@ std::nullptr_t Refuse(const std::string& why) {
     return nullptr;
 }
 
-// The process's umask, read without changing it (Linux reports it in /proc/self/status).
-mode_t CurrentUmask() {
-    if (FILE* f = std::fopen("/proc/self/status", "re")) {
-        char line[256];
-        while (std::fgets(line, sizeof line, f)) {
-            if (std::strncmp(line, "Umask:", 6) == 0) {
-                std::fclose(f);
-                return static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8) & 0777);
-            }
+// The process's umask, read without changing it (Linux reports it in /proc/self/status); 022 when it
+// cannot be read. False, with errno set, only when the process had no descriptor left to read it with.
+bool CurrentUmask(mode_t& mask) {
+    mask = 022;
+    FILE* f = std::fopen("/proc/self/status", "re");
+    if (!f) return !DescriptorShortage::Is(errno);
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+        if (std::strncmp(line, "Umask:", 6) == 0) {
+            mask = static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8) & 0777);
+            break;
         }
-        std::fclose(f);
     }
-    return 022;
+    std::fclose(f);
+    return true;
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -156,12 +159,28 @@ TextOutputStream::TextOutputStream(Private p) : path_(std::move(p.path)), tempPa
 }
 
 Ref<TextOutputStream> TextOutputStream::Create(const std::string& path) {
+    // Short of descriptors, what the walk's caches hold open for speed goes back first, and the file is
+    // tried once more: a catalog or status log is not lost to descriptors a finished walk kept.
+    int error = 0;
+    Ref<TextOutputStream> stream = CreateOnce(path, error);
+    if (stream || !DescriptorShortage::Is(error)) return stream;
+    DescriptorShortage::GiveBack();
+    return CreateOnce(path, error);
+}
+
+Ref<TextOutputStream> TextOutputStream::CreateOnce(const std::string& path, int& error) {
+    error = 0;
     if (path.empty() || path.back() == '/') return Refuse(System::ErrorText(EISDIR));
     std::string target;
     struct stat st {};
     bool exists = false;
     if (!FinalTarget(path, target, st, exists)) return Refuse(System::ErrorText(errno));
-    mode_t mode = 0666 & ~CurrentUmask();
+    mode_t mask = 022;
+    if (!CurrentUmask(mask)) {
+        error = errno;
+        return Refuse(System::ErrorText(error));
+    }
+    mode_t mode = 0666 & ~mask;
     if (exists) {
         // A folder of that name is never replaced, and neither is a device, a FIFO or a socket: renaming
         // over one would destroy it (a link to /dev/null must not cost the system its /dev/null).
@@ -175,7 +194,10 @@ Ref<TextOutputStream> TextOutputStream::Create(const std::string& path) {
     if (name.empty() || name == "." || name == "..") return Refuse(System::ErrorText(EISDIR));
     std::string temp = folder + "." + name.substr(0, 200) + ".tmp-XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return Refuse(System::ErrorText(errno));
+    if (fd < 0) {
+        error = errno;
+        return Refuse(System::ErrorText(error));
+    }
     if (fchmod(fd, mode) != 0) {
         // The file works with mkostemp's private mode too; a failed chmod is not worth losing the write.
     }
