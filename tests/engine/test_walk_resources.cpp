@@ -480,12 +480,13 @@ private slots:
         s.FO_01_SaveStatusLog = statusLog ? CatalogerSettingsMgrObj::kStatusLogFile : CatalogerSettingsMgrObj::kStatusLogNotSaved;
         const std::string logPath = save.Path(s.StatusLogFileName(fw::Date()));
         const std::string catalog = "Name\tPath\t\na\t" + tree.Path("a") + "\t\n";
-        if (!statusLog && !spare) {
+        {
             // The sanitizers' check of an object's dynamic type needs a pipe the first time it meets a type:
             // the fall-back's objects are met once before, with descriptors to spare (a catalog without a
             // name goes to the text window).
             auto warm = MakeWindow(tree.Root(), save.Root(), "");
             NameAndPathOnly(*warm->CatalogerSettingsMgr());
+            warm->CatalogerSettingsMgr()->FO_01_SaveStatusLog = CatalogerSettingsMgrObj::kStatusLogNotSaved;
             QVERIFY(RunToEnd(warm)->Finished());
             QVERIFY(WindowViewText::SharedIsOpen());
             WindowViewText::Shared()->Close();
