@@ -72,18 +72,22 @@ private slots:
         QVERIFY(text.contains("sub"));
     }
 
-    // Run from a shell under the offscreen platform, the program names on its standard error, once, each
+    // Run from a shell under a platform with no screen, the program names on its standard error, once, each
     // folder its catalog lacks because it could not be read, and says nothing there after a clean run.
     // As root the program is started without the rights that let it read any folder, so that the closed
     // folder's mode counts for it as for an ordinary user.
     void aHeadlessRunNamesWhatItsCatalogLacks_data() {
+        QTest::addColumn<QString>("platform");
         QTest::addColumn<bool>("closed");      // the tree holds a folder of mode 000
         QTest::addColumn<QString>("expected"); // the standard error; {closed}: that folder's path
-        QTest::newRow("a clean run") << false << QString();
-        QTest::newRow("a folder that cannot be read")
-            << true << QString("Folder could not be read: {closed} (%1)\n").arg(std::strerror(EACCES));
+        for (const char* platform : {"offscreen", "minimal"}) {
+            QTest::addRow("%s, a clean run", platform) << platform << false << QString();
+            QTest::addRow("%s, a folder that cannot be read", platform)
+                << platform << true << QString("Folder could not be read: {closed} (%1)\n").arg(std::strerror(EACCES));
+        }
     }
     void aHeadlessRunNamesWhatItsCatalogLacks() {
+        QFETCH(QString, platform);
         QFETCH(bool, closed);
         QFETCH(QString, expected);
         QTemporaryDir dir;
@@ -103,7 +107,9 @@ private slots:
         expected.replace("{closed}", tree + "/Closed/");
 
         QProcess process;
-        process.setProcessEnvironment(quarlin_test::FreshHomeEnvironment(dir.path()));
+        QProcessEnvironment environment = quarlin_test::FreshHomeEnvironment(dir.path());
+        environment.insert("QT_QPA_PLATFORM", platform);
+        process.setProcessEnvironment(environment);
         process.setChildProcessModifier([] {
             // Root's rights to read and search any folder go from what the program may have (fails
             // harmlessly for anyone else, for whom the mode counts anyway).

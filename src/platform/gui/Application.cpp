@@ -83,13 +83,18 @@ bool MessagesCanBeAnswered() {
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
-// The offscreen and minimal platforms keep no size hints for windows that nobody sees, and the toolkit says
-// so for every window that has them: noise on the standard error of a run from a shell, where the program
-// writes what it could not do. That one text is dropped; every other goes to the handler that was there.
+// The offscreen and minimal platforms neither keep size hints nor stack windows that nobody sees, and the
+// toolkit says so for every window: noise on the standard error of a run from a shell, where the program
+// writes what it could not do. Those texts are dropped; every other goes to the handler that was there.
 QtMessageHandler g_previousMessageHandler = nullptr;
 
-void DropUnseenSizeHintNotice(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (type == QtWarningMsg && text == QLatin1String("This plugin does not support propagateSizeHints()")) return;
+void DropUnseenWindowNotices(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    static const char* const kUnseenWindowNotices[] = {"This plugin does not support propagateSizeHints()",
+                                                       "This plugin does not support raise()",
+                                                       "This plugin does not support lower()"};
+    if (type == QtWarningMsg)
+        for (const char* notice : kUnseenWindowNotices)
+            if (text == QLatin1String(notice)) return;
     if (g_previousMessageHandler) g_previousMessageHandler(type, context, text);
 }
 
@@ -263,7 +268,7 @@ Application::Application(int& argc, char** argv) : d_(std::make_unique<Private>(
         ownsQApp_ = true;
     }
     if (!MessagesCanBeAnswered() && !g_previousMessageHandler)
-        g_previousMessageHandler = qInstallMessageHandler(DropUnseenSizeHintNotice);
+        g_previousMessageHandler = qInstallMessageHandler(DropUnseenWindowNotices);
     StartToolkitPoolThreads();
     QApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(QStringLiteral(FW_APP_NAME));
