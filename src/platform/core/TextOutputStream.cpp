@@ -72,21 +72,19 @@ std::nullptr_t Refuse(const std::string& why) {
     return nullptr;
 }
 
-// The process's umask, read without changing it (Linux reports it in /proc/self/status); 022 when it
-// cannot be read. False, with errno set, only when the process had no descriptor left to read it with.
-bool CurrentUmask(mode_t& mask) {
-    mask = 022;
-    FILE* f = std::fopen("/proc/self/status", "re");
-    if (!f) return !DescriptorShortage::Is(errno);
-    char line[256];
-    while (std::fgets(line, sizeof line, f)) {
-        if (std::strncmp(line, "Umask:", 6) == 0) {
-            mask = static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8) & 0777);
-            break;
+// The process's umask, read without changing it (Linux reports it in /proc/self/status).
+mode_t CurrentUmask() {
+    if (FILE* f = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, f)) {
+            if (std::strncmp(line, "Umask:", 6) == 0) {
+                std::fclose(f);
+                return static_cast<mode_t>(std::strtoul(line + 6, nullptr, 8) & 0777);
+            }
         }
+        std::fclose(f);
     }
-    std::fclose(f);
-    return true;
+    return 022;
 }
 
 bool WriteAll(int fd, const char* data, size_t size) {
@@ -175,12 +173,7 @@ Ref<TextOutputStream> TextOutputStream::CreateOnce(const std::string& path, int&
     struct stat st {};
     bool exists = false;
     if (!FinalTarget(path, target, st, exists)) return Refuse(System::ErrorText(errno));
-    mode_t mask = 022;
-    if (!CurrentUmask(mask)) {
-        error = errno;
-        return Refuse(System::ErrorText(error));
-    }
-    mode_t mode = 0666 & ~mask;
+    mode_t mode = 0666 & ~CurrentUmask();
     if (exists) {
         // A folder of that name is never replaced, and neither is a device, a FIFO or a socket: renaming
         // over one would destroy it (a link to /dev/null must not cost the system its /dev/null).
