@@ -151,6 +151,11 @@ std::string CatalogerObj::StatusLogNotSavedLine(const std::string& path) {
 
 void CatalogerObj::Report(const std::string& text) { CatalogerSettingsMgr->UpdateStatusField(text); }
 
+void CatalogerObj::ReportProblem(const std::string& text) {
+    Report(text);
+    fw::EchoWhereUnseen(text);
+}
+
 void CatalogerObj::ShowProgress(const std::string& text) { CatalogerSettingsMgr->UpdateStatusText(text); }
 
 // ---------------------------------------------------------------------------------------------------
@@ -306,10 +311,10 @@ fw::Task CatalogerObj::ListItems(fw::FolderItemRef folder) {
             // A start location that is no folder (any longer) is said so, not taken as an empty folder.
             std::string reason = folder->LookupError();
             if (reason.empty()) reason = folder->Exists() ? "Not a directory" : "No such file or directory";
-            Report(FolderUnreadableLine(folder->AbsolutePath(), reason));
+            ReportProblem(FolderUnreadableLine(folder->AbsolutePath(), reason));
         } else {
             const std::string error = folder->ReadError();
-            if (!error.empty()) Report(FolderUnreadableLine(folder->AbsolutePath(), error));
+            if (!error.empty()) ReportProblem(FolderUnreadableLine(folder->AbsolutePath(), error));
         }
     }
     bool unreachableSaid = false; // a child could not be looked at for want of descriptors, and it was said
@@ -331,10 +336,10 @@ fw::Task CatalogerObj::ListItems(fw::FolderItemRef folder) {
         } else if (const std::string reason = child ? child->LookupError() : std::string(); !reason.empty()) {
             // The folder could not be opened again (or a link's target looked for) even after the walk gave
             // back what it keeps open: the folder is named once, and the walk goes on with the next entries.
-            if (!unreachableSaid) Report(FolderUnreadableLine(folder->AbsolutePath(), reason));
+            if (!unreachableSaid) ReportProblem(FolderUnreadableLine(folder->AbsolutePath(), reason));
             unreachableSaid = true;
         } else {
-            Report("File NilObjectException: " + ListItemsDebugGetPreviousItemData());
+            ReportProblem("File NilObjectException: " + ListItemsDebugGetPreviousItemData());
         }
         co_await fw::Yield();
     }
@@ -346,7 +351,7 @@ fw::Task CatalogerObj::ListItems(fw::FolderItemRef folder) {
 bool CatalogerObj::LeadsBack(const fw::FolderItemRef& folder, const FolderIdentity& id) {
     const auto inside = mOpenFolders.find(id);
     if (inside == mOpenFolders.end()) return false;
-    Report(FolderLoopLine(folder->AbsolutePath(), inside->second->AbsolutePath()));
+    ReportProblem(FolderLoopLine(folder->AbsolutePath(), inside->second->AbsolutePath()));
     return true;
 }
 
@@ -380,9 +385,9 @@ bool CatalogerObj::SortPackage(const fw::FolderItemRef& folder) {
             }
             // The folder went away (or cannot be reached) between the listing and the test: it is not
             // walked, and the run goes on.
-            Report(PackageTestFailedLine(folder->AbsolutePath(),
-                                         shortage ? fw::DescriptorShortage::Reason()
-                                                  : e.FunctionName() + " error " + DecimalText(e.ErrorCode())));
+            ReportProblem(PackageTestFailedLine(folder->AbsolutePath(),
+                                                shortage ? fw::DescriptorShortage::Reason()
+                                                         : e.FunctionName() + " error " + DecimalText(e.ErrorCode())));
             return false;
         }
     }
@@ -749,7 +754,7 @@ fw::Task CatalogerObj::SaveFinisher() {
             co_await CloseStream(stream, written);
         }
         if (!written) {
-            Report(StatusLogNotSavedLine(s.FO_SaveLocation->AbsolutePath() + name));
+            ReportProblem(StatusLogNotSavedLine(s.FO_SaveLocation->AbsolutePath() + name));
             ParentWindow->setStatusLogNotWritten(true);
         }
     } else if (mode == CatalogerSettingsMgrObj::kStatusLogInCatalog) {

@@ -138,6 +138,9 @@ protected:
     fw::Task SaveCatalogToTextWindow(bool reportCollecting);
     // Reports a status line / shows a status bar text through the settings object.
     void Report(const std::string& text);
+    // Reports a status line naming something the run could not read, walk, test or write. Where nobody
+    // sees the window (a run from a shell) the line also goes to the standard error, once.
+    void ReportProblem(const std::string& text);
     void ShowProgress(const std::string& text);
 
 private:

@@ -181,9 +181,9 @@ fw::Ref<fw::XmlDocument> CatalogerSettingsFileMgrObj::LoadSettingsDocument(const
         return nullptr; // not well-formed: treated as no settings document at all
     } catch (const fw::IOException& e) {
         // A read that failed leaves a file that cannot be read; one far too large for a settings file
-        // (no system error) is no settings document.
+        // (no system error) is no settings document, and is not read to its end to find out.
         if (e.ErrorNumber != 0) reason = e.Message;
-        else why = LoadProblem::NotXml;
+        else why = LoadProblem::TooLarge;
         return nullptr;
     }
     why = LoadProblem::NotSettings;
@@ -203,6 +203,7 @@ void CatalogerSettingsFileMgrObj::TellNotSettingsDocument(const fw::FolderItemRe
         d.Explanation = systemReason.empty() ? "It cannot be read as a file." : "It cannot be read: " + systemReason + ".";
         break;
     case LoadProblem::NotXml: d.Explanation = "It is not well-formed XML."; break;
+    case LoadProblem::TooLarge: d.Explanation = "It is too large to be a settings file."; break;
     default: d.Explanation = "It is an XML document, but holds no cataloger settings."; break;
     }
     d.ShowModalWithin(window);

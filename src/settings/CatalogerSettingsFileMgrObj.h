@@ -68,7 +68,8 @@ public:
     enum class LoadProblem {
         None,
         Unreadable,  // missing, not a regular file (a folder, FIFO, socket, device), or not readable
-        NotXml,      // not well-formed XML (or far too large for a settings file)
+        NotXml,      // not well-formed XML
+        TooLarge,    // far too large for a settings file (not read whole)
         NotSettings, // XML without a "Cataloger" root element
     };
     // A settings document read from file: nil unless the file opens as text, parses as well-formed XML

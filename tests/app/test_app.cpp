@@ -31,6 +31,7 @@
 #include "platform/core/Date.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/SpecialFolder.h"
+#include "platform/core/TextInputStream.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/CheckBox.h"
 #include "platform/gui/DialogTestHook.h"
@@ -350,6 +351,7 @@ private slots:
         const std::pair<const char*, QString> kinds[] = {
             {"text file", "It is not well-formed XML."},
             {"malformed XML", "It is not well-formed XML."},
+            {"file too large", "It is too large to be a settings file."},
             {"other XML document", "It is an XML document, but holds no cataloger settings."},
             {"FIFO", notAFile},
             {"socket", notAFile},
@@ -377,6 +379,12 @@ private slots:
                                                                             "</open_most_recent></preferences>")
                                                                : QByteArray();
         if (!text.isEmpty()) QVERIFY(WriteFile(name, text));
+        if (kind == "file too large") {
+            // A settings document's beginning, then one byte more than is ever read whole: a sparse file,
+            // which takes no room on the disk.
+            QVERIFY(WriteFile(name, "<Cataloger><FolderOptions>"));
+            QVERIFY(QFile::resize(path, qint64(fw::TextInputStream::kDefaultReadLimit) + 1));
+        }
         if (kind == "FIFO") QVERIFY(QFile::rename(fifo, path));
         if (kind == "socket") QVERIFY(MakeSocket(path));
         if (kind == "link to /dev/zero") QVERIFY(QFile::link("/dev/zero", path));

@@ -1,9 +1,16 @@
 // The program from its command line: a folder named there is cataloged onto the Desktop, and with the
 // quit-when-finished preference the program then ends on its own with status 0, saving its preferences,
 // once every folder named has been cataloged; under the offscreen platform a message that nobody can
-// answer also goes to the standard error. Runs the real executable in its own fresh home folder.
+// answer also goes to the standard error, and so does each folder its catalog lacks. Runs the real
+// executable in its own fresh home folder.
 
 #include <QtTest>
+
+#include <linux/capability.h>
+#include <sys/prctl.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
@@ -134,6 +141,68 @@ private slots:
         QCOMPARE(ItemLinesBelow(home + "/Desktop/" + largeCatalogs[0], large),
                  kLargeFolders * (1 + kLargeFilesPerFolder));
         QCOMPARE(ItemLinesBelow(home + "/Desktop/" + smallCatalogs[0], small), 1);
+    }
+
+    // Run from a shell under a platform with no screen, the program names on its standard error, once, each
+    // folder its catalog lacks because it could not be read, and says nothing there after a clean run.
+    // As root the program is started without the rights that let it read any folder, so that the closed
+    // folder's mode counts for it as for an ordinary user.
+    void aHeadlessRunNamesWhatItsCatalogLacks_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("closed");      // the tree holds a folder of mode 000
+        QTest::addColumn<QString>("expected"); // the standard error; {closed}: that folder's path
+        for (const char* platform : {"offscreen", "minimal"}) {
+            QTest::addRow("%s, a clean run", platform) << platform << false << QString();
+            QTest::addRow("%s, a folder that cannot be read", platform)
+                << platform << true << QString("Folder could not be read: {closed} (%1)\n").arg(std::strerror(EACCES));
+        }
+    }
+    void aHeadlessRunNamesWhatItsCatalogLacks() {
+        QFETCH(QString, platform);
+        QFETCH(bool, closed);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString home = dir.path() + "/home";
+        QVERIFY(QDir().mkpath(home + "/.config"));
+        QVERIFY(QDir().mkpath(home + "/Desktop"));
+        QVERIFY(quarlin_test::WriteQuitWhenFinishedPreferences(home, false));
+        const QString tree = QDir(dir.path()).canonicalPath() + "/Tree";
+        QVERIFY(QDir().mkpath(tree + "/Open"));
+        QVERIFY(Write(tree + "/Open/one.txt", "one"));
+        if (closed) {
+            QVERIFY(QDir().mkpath(tree + "/Closed"));
+            QVERIFY(Write(tree + "/Closed/inside.txt", "inside"));
+            QVERIFY(QFile::setPermissions(tree + "/Closed", QFileDevice::Permissions()));
+        }
+        expected.replace("{closed}", tree + "/Closed/");
+
+        QProcess process;
+        QProcessEnvironment environment = quarlin_test::FreshHomeEnvironment(dir.path());
+        environment.insert("QT_QPA_PLATFORM", platform);
+        process.setProcessEnvironment(environment);
+        process.setChildProcessModifier([] {
+            // Root's rights to read and search any folder go from what the program may have (fails
+            // harmlessly for anyone else, for whom the mode counts anyway).
+            ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+            ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
+        });
+        process.start(QCoreApplication::applicationDirPath() + "/../quarlin", {tree});
+        QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
+        QVERIFY2(process.waitForFinished(quarlin_test::kProgramRunTimeoutMs), "the program did not end after its run");
+        if (closed) QVERIFY(QFile::setPermissions(tree + "/Closed", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(process.readAllStandardError()), expected);
+        // The catalog holds what could be read, and nothing from inside the closed folder.
+        const QStringList catalogs = QDir(home + "/Desktop").entryList({"Tree_Catalog_*.txt"}, QDir::Files);
+        QCOMPARE(catalogs.size(), 1);
+        QFile catalog(home + "/Desktop/" + catalogs[0]);
+        QVERIFY(catalog.open(QIODevice::ReadOnly));
+        const QByteArray text = catalog.readAll();
+        QVERIFY(text.contains("one.txt"));
+        QCOMPARE(text.contains("Closed"), closed);
+        QVERIFY(!text.contains("inside.txt"));
     }
 
     // Run from a shell under the offscreen platform, the program waits for an answer to a message that

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <thread>
 
 #include "app/PreferencesMgr.h"
@@ -68,6 +69,44 @@ protected:
             CatalogerSettingsMgr->CancelCataloger = true;
         }
     }
+};
+
+// What the process writes to its standard error while the object lives, kept in a temporary file; Take
+// puts the standard error back and gives what was written.
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() {
+        std::fflush(stderr);
+        file_ = std::tmpfile();
+        saved_ = ::dup(2);
+        if (file_ && saved_ >= 0) active_ = ::dup2(::fileno(file_), 2) >= 0;
+    }
+    ~StandardErrorCapture() {
+        Restore();
+        if (file_) std::fclose(file_);
+    }
+    bool Active() const { return active_; }
+    std::string Take() {
+        Restore();
+        std::string text;
+        if (!file_) return text;
+        std::rewind(file_);
+        char piece[4096];
+        for (size_t n; (n = std::fread(piece, 1, sizeof piece, file_)) > 0;) text.append(piece, n);
+        return text;
+    }
+
+private:
+    void Restore() {
+        std::fflush(stderr);
+        if (active_) ::dup2(saved_, 2);
+        active_ = false;
+        if (saved_ >= 0) ::close(saved_);
+        saved_ = -1;
+    }
+    std::FILE* file_ = nullptr;
+    int saved_ = -1;
+    bool active_ = false;
 };
 
 // Counts the turns of the event loop: each delivery of its event posts the next.
@@ -488,6 +527,88 @@ private slots:
                                                       "closed\t" + tree.Path("closed/") + "\t0\t****\t****\t\n"
                                                       "open.txt\t" + tree.Path("open.txt") + "\t1\t****\t****\t\n");
         // clang-format on
+    }
+
+    // Where nobody sees the window (no screen), each status line naming what the run could not read,
+    // walk, test or write also goes to the standard error, once, as it is reported; the run's other lines
+    // stay in the status log, so a clean run writes nothing there.
+    void problemLinesGoToTheStandardErrorWhereNobodySeesThem_data() {
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QString>("line"); // {root}: the start folder's path, {save}: the save folder's
+        // clang-format off
+        QTest::newRow("none") << "none" << "";
+        QTest::newRow("a folder that cannot be read")
+            << "unreadable" << QString("Folder could not be read: {root}closed/ (%1)").arg(std::strerror(EACCES));
+        QTest::newRow("a package test on a folder that has gone")
+            << "gone" << "Package test failed, folder not walked: {root}Gone/ (FSMakeFSRefUnicode error -43)";
+        QTest::newRow("a link back into the walk")
+            << "loop" << "Folder not walked again: {root} (it leads back into {root})";
+        QTest::newRow("a child that vanished")
+            << "vanished" << "File NilObjectException: a.txt, {root}a.txt, ";
+        QTest::newRow("a status log file that cannot be written")
+            << "status log" << "Status log file could not be written: {save}{log}";
+        // clang-format on
+    }
+    void problemLinesGoToTheStandardErrorWhereNobodySeesThem() {
+        QFETCH(QString, problem);
+        QFETCH(QString, line);
+        const QString platform = QGuiApplication::platformName();
+        if (platform != "offscreen" && platform != "minimal") QSKIP("the test runs where messages can be seen");
+        // A file must go between the listing and the walk's look at it: nothing is read ahead.
+        fw::WalkTesting::SetReadAhead(false);
+        struct Restore {
+            ~Restore() { fw::WalkTesting::SetReadAhead(std::nullopt); }
+        } restore;
+        Tree tree;
+        tree.File("a.txt", "1");
+        tree.File("b.txt", "22");
+        tree.Folder("sub");
+        tree.File("sub/c.txt", "333");
+        if (problem == "unreadable") tree.Folder("closed", 0000);
+        if (problem == "gone") tree.Folder("Gone");
+        if (problem == "loop") tree.Link("sub/up", tree.Root());
+        Tree save;
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        NameAndPathOnly(s);
+        s.CO_01_ResolveAliases = true;
+        s.FO_01_SaveStatusLog = CatalogerSettingsMgrObj::kStatusLogFile;
+        const std::string logName = s.StatusLogFileName(fw::Date());
+        if (problem == "status log") save.Folder(logName); // a folder of the log's name is never replaced
+        const std::string expected =
+            Fill(line.toStdString(), {{"root", tree.Root()}, {"save", save.Root()}, {"log", logName}});
+
+        auto run = std::make_shared<ObservedCataloger>();
+        run->onRecorded = [&tree, &problem](CatalogerObj&, const fw::FolderItemRef& item) {
+            if (problem == "gone" && item->Name() == "Gone") tree.Remove("Gone");
+            if (problem == "vanished" && item->Name() == "a.txt") tree.Remove("b.txt");
+        };
+        run->Constructor(w);
+        std::string written;
+        {
+            std::optional<WithoutReadRights> limited;
+            if (problem == "unreadable") {
+                limited.emplace();
+                if (!limited->Active()) QSKIP("the test cannot give up the right to read every folder");
+            }
+            StandardErrorCapture capture;
+            QVERIFY(capture.Active());
+            run->Run();
+            const bool ended = fw::WaitForThread(run, kRunTimeoutMs);
+            written = capture.Take();
+            QVERIFY(ended);
+        }
+        QVERIFY(run->Finished());
+        const std::string log = StatusLog(w);
+        if (expected.empty()) {
+            QCOMPARE(written, std::string());
+            return;
+        }
+        QCOMPARE(written, expected + "\n");
+        // The line the status log holds, once: the two say the same.
+        const size_t at = log.find("\n" + expected + "\n");
+        QVERIFY2(at != std::string::npos, log.c_str());
+        QCOMPARE(log.find("\n" + expected + "\n", at + 1), std::string::npos);
     }
 
     void packageTestOnAFolderThatHasGone() {

@@ -23,6 +23,7 @@
 #include "platform/gui/DialogTestHook.h"
 #include "support/DescriptorExhaustion.h"
 #include "support/EngineTestSupport.h"
+#include "window/WindowViewText.h"
 
 using namespace enginetest;
 
@@ -112,6 +113,42 @@ protected:
 private:
     const std::string from_;
     const std::string until_;
+    quarlin_test::DescriptorExhaustion exhaustion_;
+    bool wasShort_ = false;
+};
+
+// A run that finds the process out of descriptors when it comes to create its catalog file (or its status
+// log file), with a folder listing of `spare` held in the walk's caches (none for ""), which is all there
+// is to give back; the descriptors come back when the file has been written or its fall-back taken.
+class ShortAtSaveCataloger : public CatalogerObj {
+public:
+    ShortAtSaveCataloger(bool statusLog, std::string spare) : statusLog_(statusLog), spare_(std::move(spare)) {}
+    bool WasShort() const { return wasShort_; }
+
+protected:
+    fw::Task SaveCatalog() override {
+        if (!statusLog_) Starve();
+        co_await CatalogerObj::SaveCatalog();
+        exhaustion_.Release();
+    }
+    fw::Task SaveFinisher() override {
+        if (statusLog_) Starve();
+        co_await CatalogerObj::SaveFinisher();
+        exhaustion_.Release();
+    }
+
+private:
+    void Starve() {
+        fw::DescriptorShortage::GiveBack();
+        if (!spare_.empty()) {
+            held_ = fw::FolderItem::FromPath(spare_);
+            QCOMPARE(held_->Count(), 0); // its listing keeps the folder open
+        }
+        wasShort_ = exhaustion_.Take();
+    }
+    const bool statusLog_;
+    const std::string spare_;
+    fw::FolderItemRef held_;
     quarlin_test::DescriptorExhaustion exhaustion_;
     bool wasShort_ = false;
 };
@@ -415,6 +452,73 @@ private slots:
         QCOMPARE(ReadWhole(save.Path("catalog.txt")), expected);
         const std::string walkLine = Fill(line.toStdString(), {{"A", tree.Path("A/")}}) + "\n";
         QCOMPARE(WithoutElapsed(StatusLog(w)), CompleteLog(tree.Root(), static_cast<int>(recorded.size()), walkLine));
+    }
+
+    // The catalog file and the status log file are created as the walk opens its folders: short of
+    // descriptors, the caches give back what they hold and the file is created once more, so that it is
+    // written where it belongs. With nothing to give back, the run takes its way out as before: the
+    // catalog into the text window with the fall-back message, the status log's not-written line.
+    void theCatalogAndStatusLogFilesAreCreatedShortOfDescriptors_data() {
+        QTest::addColumn<bool>("statusLog"); // else the catalog
+        QTest::addColumn<bool>("spare");     // a folder listing in the caches to give back
+        QTest::newRow("catalog, something to give back") << false << true;
+        QTest::newRow("catalog, nothing to give back") << false << false;
+        QTest::newRow("status log, something to give back") << true << true;
+        QTest::newRow("status log, nothing to give back") << true << false;
+    }
+    void theCatalogAndStatusLogFilesAreCreatedShortOfDescriptors() {
+        QFETCH(bool, statusLog);
+        QFETCH(bool, spare);
+        Tree tree;
+        tree.File("a", "a");
+        Tree save;
+        Tree reserve;
+        reserve.Folder("spare");
+        auto w = MakeWindow(tree.Root(), save.Root());
+        CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
+        NameAndPathOnly(s);
+        s.FO_01_SaveStatusLog = statusLog ? CatalogerSettingsMgrObj::kStatusLogFile : CatalogerSettingsMgrObj::kStatusLogNotSaved;
+        const std::string logPath = save.Path(s.StatusLogFileName(fw::Date()));
+        const std::string catalog = "Name\tPath\t\na\t" + tree.Path("a") + "\t\n";
+        {
+            // The sanitizers' check of an object's dynamic type needs a pipe the first time it meets a type:
+            // the fall-back's objects are met once before, with descriptors to spare (a catalog without a
+            // name goes to the text window).
+            auto warm = MakeWindow(tree.Root(), save.Root(), "");
+            NameAndPathOnly(*warm->CatalogerSettingsMgr());
+            warm->CatalogerSettingsMgr()->FO_01_SaveStatusLog = CatalogerSettingsMgrObj::kStatusLogNotSaved;
+            QVERIFY(RunToEnd(warm)->Finished());
+            QVERIFY(WindowViewText::SharedIsOpen());
+            WindowViewText::Shared()->Close();
+            warm->Close();
+        }
+        fw::DialogTestHook::ClearRecord();
+
+        WalkAlone alone;
+        const auto run = RunToEnd<ShortAtSaveCataloger>(w, statusLog, spare ? reserve.Path("spare") : std::string());
+        QVERIFY(run->Finished());
+        QVERIFY(run->WasShort());
+        const auto& shown = fw::DialogTestHook::Record();
+        if (statusLog || spare) {
+            QCOMPARE(ReadWhole(save.Path("catalog.txt")), catalog);
+            QCOMPARE(shown.size(), size_t(0));
+        } else {
+            QVERIFY(!Exists(save.Path("catalog.txt")));
+            QCOMPARE(shown.size(), size_t(1));
+            QCOMPARE(shown[0].message, std::string(CatalogerObj::kFallbackMessage));
+            QVERIFY(WindowViewText::SharedIsOpen());
+            WindowViewText::Shared()->Close();
+        }
+        if (statusLog) {
+            const std::string notWritten = "\n" + CatalogerObj::StatusLogNotSavedLine(logPath) + "\n";
+            QCOMPARE(Exists(logPath), spare);
+            if (spare) QCOMPARE(ReadWhole(logPath), StatusLog(w) + "\n");
+            QCOMPARE(StatusLog(w).find(notWritten) != std::string::npos, !spare);
+        }
+        // Nothing half-made is left beside them.
+        QStringList left = QDir(QString::fromStdString(save.Root())).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        left.removeAll(QString::fromStdString(s.StatusLogFileName(fw::Date())));
+        QCOMPARE(left, statusLog || spare ? QStringList{"catalog.txt"} : QStringList());
     }
 
     // An allocation failure in the middle of a run: the error report is written, the message shown, and the

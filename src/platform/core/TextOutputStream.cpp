@@ -4,6 +4,7 @@
 
 #include "platform/core/TextOutputStream.h"
 
+#include "platform/core/DescriptorShortage.h"
 #include "platform/core/EndOfLine.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/System.h"
@@ -156,6 +157,17 @@ TextOutputStream::TextOutputStream(Private p) : path_(std::move(p.path)), tempPa
 }
 
 Ref<TextOutputStream> TextOutputStream::Create(const std::string& path) {
+    // Short of descriptors, what the walk's caches hold open for speed goes back first, and the file is
+    // tried once more: a catalog or status log is not lost to descriptors a finished walk kept.
+    int error = 0;
+    Ref<TextOutputStream> stream = CreateOnce(path, error);
+    if (stream || !DescriptorShortage::Is(error)) return stream;
+    DescriptorShortage::GiveBack();
+    return CreateOnce(path, error);
+}
+
+Ref<TextOutputStream> TextOutputStream::CreateOnce(const std::string& path, int& error) {
+    error = 0;
     if (path.empty() || path.back() == '/') return Refuse(System::ErrorText(EISDIR));
     std::string target;
     struct stat st {};
@@ -175,7 +187,10 @@ Ref<TextOutputStream> TextOutputStream::Create(const std::string& path) {
     if (name.empty() || name == "." || name == "..") return Refuse(System::ErrorText(EISDIR));
     std::string temp = folder + "." + name.substr(0, 200) + ".tmp-XXXXXX";
     const int fd = mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) return Refuse(System::ErrorText(errno));
+    if (fd < 0) {
+        error = errno;
+        return Refuse(System::ErrorText(error));
+    }
     if (fchmod(fd, mode) != 0) {
         // The file works with mkostemp's private mode too; a failed chmod is not worth losing the write.
     }

@@ -31,7 +31,8 @@ public:
     // A new text file that replaces `path` (or, for a symbolic link, the file it leads to) on a successful
     // Close; nil when it cannot be created: its folder is missing or not writable, or what is there is not
     // a regular file (a folder, a device, a FIFO or a socket is never replaced). A new file gets mode 0666
-    // less the umask; a replaced file keeps its permission bits.
+    // less the umask; a replaced file keeps its permission bits. With the process out of descriptors it
+    // gives back what the walk's caches hold (fw::DescriptorShortage) and tries once more.
     static Ref<TextOutputStream> Create(const std::string& path);
     // Adds to the end of `path` (through a link to its target), creating it when missing; nil when it
     // cannot be opened or is not a regular file. What is not a regular file is refused without being
@@ -76,6 +77,8 @@ public:
     TextOutputStream(Private);
 
 private:
+    // One attempt of Create; `error` is the system's error when it failed for want of a descriptor.
+    static Ref<TextOutputStream> CreateOnce(const std::string& path, int& error);
     bool finishClose();
     void flush();
     void startWriteback();

@@ -83,6 +83,21 @@ bool MessagesCanBeAnswered() {
     return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
 }
 
+// The offscreen and minimal platforms neither keep size hints nor stack windows that nobody sees, and the
+// toolkit says so for every window: noise on the standard error of a run from a shell, where the program
+// writes what it could not do. Those texts are dropped; every other goes to the handler that was there.
+QtMessageHandler g_previousMessageHandler = nullptr;
+
+void DropUnseenWindowNotices(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    static const char* const kUnseenWindowNotices[] = {"This plugin does not support propagateSizeHints()",
+                                                       "This plugin does not support raise()",
+                                                       "This plugin does not support lower()"};
+    if (type == QtWarningMsg)
+        for (const char* notice : kUnseenWindowNotices)
+            if (text == QLatin1String(notice)) return;
+    if (g_previousMessageHandler) g_previousMessageHandler(type, context, text);
+}
+
 // Routes a key press before Qt delivers it: menu shortcuts (after the enabling pass), then the focused
 // control's KeyDown. True when the key was used up here.
 bool RouteKeyPress(QWidget* receiver, QKeyEvent* ke) {
@@ -252,6 +267,8 @@ Application::Application(int& argc, char** argv) : d_(std::make_unique<Private>(
         qapp_ = new FwQApplication(argc, argv);
         ownsQApp_ = true;
     }
+    if (!MessagesCanBeAnswered() && !g_previousMessageHandler)
+        g_previousMessageHandler = qInstallMessageHandler(DropUnseenWindowNotices);
     StartToolkitPoolThreads();
     QApplication::setQuitOnLastWindowClosed(false);
     QCoreApplication::setApplicationName(QStringLiteral(FW_APP_NAME));

@@ -30,17 +30,6 @@ QWidget* FrontWidget() {
     return nullptr;
 }
 
-// Under a platform with no screen nobody sees a message box, and a program run from a shell would wait
-// for its answer saying nothing: the box's text also goes to the standard error, in one write. The box is
-// shown all the same.
-void EchoWhereUnseen(const std::string& message, const std::string& explanation = std::string()) {
-    if (gui::MessagesCanBeAnswered()) return;
-    std::string text = message + "\n";
-    if (!explanation.empty()) text += explanation + "\n";
-    std::fwrite(text.data(), 1, text.size(), stderr);
-    std::fflush(stderr);
-}
-
 QMessageBox::Icon QtIcon(int icon) {
     switch (icon) {
     case 1: return QMessageBox::Warning;
@@ -52,6 +41,17 @@ QMessageBox::Icon QtIcon(int icon) {
 }
 
 } // namespace
+
+// Under a platform with no screen nobody sees a message box or a status log, and a program run from a
+// shell would wait for an answer, or leave things out of its catalog, saying nothing: the text also goes
+// to the standard error, in one write. The box or the line is shown all the same.
+void EchoWhereUnseen(const std::string& message, const std::string& explanation) {
+    if (gui::MessagesCanBeAnswered()) return;
+    std::string text = message + "\n";
+    if (!explanation.empty()) text += explanation + "\n";
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
 
 MessageDialog::MessageDialog()
     : ActionButton(std::make_shared<MessageDialogButton>()),

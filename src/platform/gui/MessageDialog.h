@@ -9,6 +9,9 @@
 // standard error, since nobody can see it there.
 //
 // fw::MsgBox: a message with an OK button (MsgBoxAsync inside a thread).
+//
+// fw::EchoWhereUnseen: under a platform with no screen, writes a text nobody can see there (a message,
+// and its explanation on a line of its own) to the standard error; elsewhere does nothing.
 
 #include <string>
 
@@ -44,5 +47,9 @@ private:
 
 void MsgBox(const std::string& text);
 AsyncResult<bool> MsgBoxAsync(const std::string& text);
+
+// One write of `message` and `explanation`, each followed by a line end (no explanation: no line), to the
+// standard error, flushed, when no window can be seen or answered (offscreen, minimal).
+void EchoWhereUnseen(const std::string& message, const std::string& explanation = std::string());
 
 } // namespace fw

@@ -4,10 +4,12 @@
 // the file-size limit, permissions, buffering, append, the temporary files under way that an early end of
 // the process removes, and reading whole files and lines, regular files only and without waiting.
 
+#include "support/DescriptorExhaustion.h"
 #include "support/SpecialFiles.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 
+#include "platform/core/DescriptorShortage.h"
 #include "platform/core/EndOfLine.h"
 #include "platform/core/FolderItem.h"
 #include "platform/core/TextInputStream.h"
@@ -404,6 +406,50 @@ private slots:
         QCOMPARE(mkdir((folder + "/adir").c_str(), 0755), 0);
         QVERIFY(TextOutputStream::Create(folder + "/" + name).IsNil());
         QCOMPARE(TextOutputStream::LastError(), std::string(strerror(error)));
+    }
+
+    // Short of descriptors, a new file is made once the walk's caches have given back what they hold (a
+    // folder listing here), with the mode the umask gives as always; with nothing to give back, nothing is
+    // made and the reason is the system's.
+    void createShortOfDescriptors_data() {
+        QTest::addColumn<bool>("spare"); // a folder listing held in the caches
+        QTest::newRow("something to give back") << true;
+        QTest::newRow("nothing to give back") << false;
+    }
+    void createShortOfDescriptors() {
+        QFETCH(bool, spare);
+        // The sanitizers' check of an object's dynamic type needs a pipe the first time it meets a type: a
+        // stream is made once before, with descriptors to spare.
+        QVERIFY(TextOutputStream::WriteWholeFile(freshFolder() + "/first.txt", "f"));
+        const std::string folder = freshFolder();
+        QCOMPARE(mkdir((folder + "/spare").c_str(), 0755), 0);
+        const mode_t before = umask(027);
+        auto restore = qScopeGuard([before] { umask(before); });
+        fw::DescriptorShortage::GiveBack();
+        fw::FolderItemRef held;
+        if (spare) {
+            held = FolderItem::FromPath(folder + "/spare");
+            QCOMPARE(held->Count(), 0); // its listing keeps the folder open
+        }
+        fw::Ref<TextOutputStream> s;
+        std::string reason;
+        {
+            quarlin_test::DescriptorExhaustion exhaustion;
+            QVERIFY(exhaustion.Take());
+            s = TextOutputStream::Create(folder + "/out.txt");
+            reason = TextOutputStream::LastError();
+        }
+        if (!spare) {
+            QVERIFY(s.IsNil());
+            QCOMPARE(reason, fw::DescriptorShortage::Reason());
+            QCOMPARE(Entries(folder), std::vector<std::string>{"spare"});
+            return;
+        }
+        QVERIFY(s);
+        s->Write("x");
+        QVERIFY(s->Close());
+        QCOMPARE(ReadFile(folder + "/out.txt"), std::string("x"));
+        QCOMPARE(ModeOf(folder + "/out.txt"), mode_t(0640));
     }
 
     void refusesFoldersAndMissingFolders() {
