@@ -377,7 +377,8 @@ private slots:
 
     // A replacement under way is listed until it is renamed into place or deleted, so that an end of the
     // process that runs no destructor can delete it first: RemoveAll deletes it (and only what is under
-    // way), the file it was to replace stays as it was, and the stream's Close then fails.
+    // way), the file it was to replace stays as it was, and the stream's Close then fails. A stream that
+    // ended earlier takes nothing off the list when it goes.
     void unfinishedReplacementsAreListedUntilTheyEnd() {
         const std::string folder = freshFolder();
         const std::string path = folder + "/catalog.txt";
