@@ -17,6 +17,7 @@
 #include "platform/core/Date.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/TextOutputStream.h"
 #include "platform/gui/Application.h"
 #include "platform/gui/DialogTestHook.h"
 #include "platform/gui/Window.h"
@@ -234,16 +235,29 @@ private slots:
     }
 
     // The whole path: an exception that leaves program code through the layer's guard writes the report,
-    // and the layer's default handling still follows (the handler answered False).
+    // and the layer's default handling still follows (the handler answered False). The files being written
+    // are gone by the time its message shows: nobody may answer it before the process is ended.
     void anExceptionThroughTheGuardWritesTheReportAndTheDefaultHandlingFollows() {
+        QTemporaryDir saveFolder;
+        QVERIFY(saveFolder.isValid());
+        const QDir save(saveFolder.path());
+        const auto writing = fw::TextOutputStream::Create(saveFolder.path().toStdString() + "/catalog.txt");
+        QVERIFY(writing);
+        QCOMPARE(save.entryList({"*.tmp-*"}, QDir::Files | QDir::Hidden).size(), 1);
+        QStringList leftWhenShown = {"(no message was shown)"};
+        fw::DialogTestHook::WhenShown([&](const fw::DialogTestHook::Shown&) {
+            leftWhenShown = save.entryList({"*.tmp-*"}, QDir::Files | QDir::Hidden);
+        });
         int endStatus = -1;
         fw::Application::SetProcessEndHook([&endStatus](int status) { endStatus = status; });
         const auto w = Cataloger("Guarded Catalog");
         const bool ok = fw::Application::Guarded([] { throw fw::OutOfBoundsException(); });
         fw::Application::SetProcessEndHook(nullptr);
+        fw::DialogTestHook::WhenShown(nullptr);
         QVERIFY(!ok);
         QCOMPARE(endStatus, 1);
         QCOMPARE(ReadLines(ReportPath()).last(), QString("Guarded Catalog"));
+        QCOMPARE(leftWhenShown, QStringList());
     }
 };
 

@@ -243,7 +243,10 @@ private slots:
         process.start(QCoreApplication::applicationDirPath() + "/../quarlin", {dir.path() + "/" + argument});
         QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
         QByteArray written;
-        QDeadlineTimer patience(quarlin_test::kProgramRunTimeoutMs);
+        // Bounded well within the test framework's own limit on one test function, so that a copy that
+        // never comes is a failure that says so rather than an abort.
+        constexpr int kMessageWaitMs = 90 * 1000;
+        QDeadlineTimer patience(kMessageWaitMs);
         while (!written.contains(expected.toUtf8()) && process.state() == QProcess::Running && !patience.hasExpired()) {
             process.waitForReadyRead(100);
             written += process.readAllStandardError();
@@ -252,7 +255,11 @@ private slots:
         process.kill();
         process.waitForFinished(quarlin_test::kProgramRunTimeoutMs);
         written += process.readAllStandardError();
-        QVERIFY2(written.contains(expected.toUtf8()), written.constData());
+        QVERIFY2(written.contains(expected.toUtf8()),
+                 ("the message's copy did not reach the standard error (waited up to " +
+                  QByteArray::number(kMessageWaitMs / 1000) + " s" + (stillRunning ? ", the program still waiting" : "") +
+                  "); it holds:\n" + written)
+                     .constData());
         QVERIFY(stillRunning); // waiting for the answer, as before
     }
 };

@@ -31,6 +31,12 @@ public:
             held_.push_back(fd);
         }
     }
+    // Gives one of them back: the process may open exactly one descriptor more.
+    void GiveOne() {
+        if (held_.empty()) return;
+        close(held_.back());
+        held_.pop_back();
+    }
     void Release() {
         for (const int fd : held_) close(fd);
         held_.clear();

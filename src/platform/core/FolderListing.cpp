@@ -75,8 +75,8 @@ struct DescriptorTable {
     }
     void Close(const FolderListing* l) {
         Unlink(l);
-        close(l->fd_);
-        l->fd_ = -1;
+        close(l->fd_.load(std::memory_order_relaxed));
+        l->fd_.store(-1, std::memory_order_release); // the last touch of l: its owner may free it now
         --open;
     }
     // Gives up the least recently used descriptors that nobody holds until the count is within budget.
@@ -88,7 +88,7 @@ struct DescriptorTable {
         }
     }
     void Add(const FolderListing* l, int fd) {
-        l->fd_ = fd;
+        l->fd_.store(fd, std::memory_order_relaxed);
         PushNewest(l);
         ++open;
         if (++adds % 64 == 0) budget = Budget(); // the limit may have changed (asking costs a system call)
@@ -105,14 +105,16 @@ struct DescriptorTable {
 };
 
 FolderListing::~FolderListing() {
-    if (fd_ < 0) return;
+    // Without the lock: most listings have given their descriptor up by now. A worker that closed it under
+    // the lock stored the -1 last, with release, so nothing of it is still on its way to this memory.
+    if (fd_.load(std::memory_order_acquire) < 0) return;
     DescriptorTable& table = DescriptorTable::Shared();
     std::lock_guard<std::mutex> guard(table.lock);
-    if (fd_ < 0) return;
+    if (fd_.load(std::memory_order_relaxed) < 0) return;
     // The folder above has given its descriptor up: its entry "..", checked to be that folder, costs one
     // call now and saves opening every level again from the top when the walk gets back there.
-    if (up_ && up_->fd_ < 0 && up_->error_ == 0) {
-        const int parent = openat(fd_, "..", kReopenFlags);
+    if (up_ && up_->fd_.load(std::memory_order_relaxed) < 0 && up_->error_ == 0) {
+        const int parent = openat(fd_.load(std::memory_order_relaxed), "..", kReopenFlags);
         uint64_t device = 0, inode = 0;
         if (parent >= 0 && IdentityOf(parent, device, inode) && device == up_->device_ && inode == up_->inode_) {
             table.Add(up_.get(), parent);
@@ -120,10 +122,10 @@ FolderListing::~FolderListing() {
             close(parent);
         }
     }
-    if (fd_ >= 0) { // Add may have trimmed this one already
+    if (fd_.load(std::memory_order_relaxed) >= 0) { // Add may have trimmed this one already
         table.Unlink(this);
-        close(fd_);
-        fd_ = -1;
+        close(fd_.load(std::memory_order_relaxed));
+        fd_.store(-1, std::memory_order_relaxed);
         --table.open;
     }
 }
@@ -266,10 +268,10 @@ FolderListing::Descriptor FolderListing::Open() const { return Open(OnShortage::
 FolderListing::Descriptor FolderListing::Open(OnShortage onShortage) const {
     DescriptorTable& table = DescriptorTable::Shared();
     std::lock_guard<std::mutex> guard(table.lock);
-    if (fd_ >= 0) {
+    if (const int fd = fd_.load(std::memory_order_relaxed); fd >= 0) {
         table.Touch(this);
         ++pins_;
-        return Descriptor(this, fd_);
+        return Descriptor(this, fd);
     }
     if (error_ != 0 || (!up_ && path_.empty())) {
         errno = error_ != 0 ? error_ : ENOTDIR;
@@ -279,7 +281,7 @@ FolderListing::Descriptor FolderListing::Open(OnShortage onShortage) const {
     // down, each checked to be the folder that was read.
     std::vector<const FolderListing*> closed;
     const FolderListing* open = this;
-    while (open && open->fd_ < 0) {
+    while (open && open->fd_.load(std::memory_order_relaxed) < 0) {
         closed.push_back(open);
         open = open->up_.get();
     }
@@ -289,7 +291,7 @@ FolderListing::Descriptor FolderListing::Open(OnShortage onShortage) const {
     for (auto it = closed.rbegin(); it != closed.rend(); ++it) {
         const FolderListing* l = *it;
         const auto reopen = [&] {
-            return held ? openat(held->fd_, l->name_.data(), kReopenFlags)
+            return held ? openat(held->fd_.load(std::memory_order_relaxed), l->name_.data(), kReopenFlags)
                         : PathAt::Open(AT_FDCWD, l->path_.size() > 1 ? l->path_.substr(0, l->path_.size() - 1) : l->path_,
                                        kReopenFlags);
         };
@@ -321,7 +323,7 @@ FolderListing::Descriptor FolderListing::Open(OnShortage onShortage) const {
         return Descriptor(nullptr, -1);
     }
     // `held` is this listing now, pinned for the caller.
-    return Descriptor(this, fd_);
+    return Descriptor(this, fd_.load(std::memory_order_relaxed));
 }
 
 FolderListing::Descriptor::~Descriptor() {

@@ -15,6 +15,7 @@
 // descriptor nobody is using (fw::DescriptorShortage) and the folder is opened once more; the read-ahead
 // threads never do that: what they cannot open, the walk opens for itself.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -114,8 +115,10 @@ private:
     std::vector<Entry> entries_;               // sorted by name bytes
     mutable std::unique_ptr<ReadAhead> ahead_; // set once, before the listing is shared
 
-    // The descriptor's state, guarded by the process-wide descriptor table.
-    mutable int fd_ = -1;
+    // The descriptor's state, guarded by the process-wide descriptor table. The descriptor is also looked at
+    // without the lock, once, as the listing goes: a -1 stored (with release) by a thread that closed it
+    // while holding the lock means that thread is done with this listing, so its memory may go.
+    mutable std::atomic<int> fd_ = -1;
     mutable int pins_ = 0;
     mutable const FolderListing* newer_ = nullptr; // neighbours in the table's order of use
     mutable const FolderListing* older_ = nullptr;

@@ -27,11 +27,14 @@ struct HookState {
     std::deque<HookAnswer> answers;
     std::vector<DialogTestHook::Shown> record;
     std::deque<std::function<void(const HookAnswer&)>> waiting; // async dialogs without an answer yet
+    std::function<void(const DialogTestHook::Shown&)> whenShown;
 };
 
 HookState& Hook();
 // Hands queued answers to waiting dialogs.
 void HookServe();
+// Records a dialog as shown, and lets the test look at it (DialogTestHook::WhenShown).
+void HookRecord(const DialogTestHook::Shown& shown);
 
 } // namespace gui
 } // namespace fw

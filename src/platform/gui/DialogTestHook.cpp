@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <functional>
+#include <utility>
 
 #include "platform/gui/DialogHookPrivate.h"
 
@@ -25,6 +26,12 @@ void HookServe() {
     }
 }
 
+void HookRecord(const DialogTestHook::Shown& shown) {
+    auto& h = Hook();
+    h.record.push_back(shown);
+    if (h.whenShown) h.whenShown(shown);
+}
+
 } // namespace gui
 
 void DialogTestHook::Install() {
@@ -33,6 +40,7 @@ void DialogTestHook::Install() {
     h.answers.clear();
     h.record.clear();
     h.waiting.clear();
+    h.whenShown = nullptr;
 }
 
 void DialogTestHook::Uninstall() {
@@ -71,6 +79,8 @@ int DialogTestHook::Count(Kind kind) {
 }
 
 void DialogTestHook::ClearRecord() { gui::Hook().record.clear(); }
+
+void DialogTestHook::WhenShown(std::function<void(const Shown&)> look) { gui::Hook().whenShown = std::move(look); }
 
 int DialogTestHook::Pending() { return static_cast<int>(gui::Hook().waiting.size()); }
 

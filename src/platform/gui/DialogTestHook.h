@@ -5,6 +5,7 @@
 // cancelled at once; one awaited inside a thread stays open until the test queues an answer.
 // MsgBox takes no answer (it only records).
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
     static const std::vector<Shown>& Record();
     static int Count(Kind kind);
     static void ClearRecord();
+    // Called with each dialog as it is recorded, before it is answered and before the code that showed it
+    // goes on: what a test needs to see at that moment. Install takes it away.
+    static void WhenShown(std::function<void(const Shown&)> look);
     // Dialogs shown inside a thread that still wait for an answer.
     static int Pending();
 };

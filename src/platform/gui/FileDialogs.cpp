@@ -51,7 +51,7 @@ bool ThroughHook(DialogTestHook::Kind kind, const std::string& prompt, const std
     shown.fileTypes = fileTypes;
     shown.proposedName = proposedName;
     shown.async = !wait;
-    hook.record.push_back(shown);
+    gui::HookRecord(shown);
     auto deliver = [result](const gui::HookAnswer& a) mutable {
         if (a.type == gui::HookAnswer::Type::Path) result.Set(FolderItem::FromPath(a.path));
         else result.Set(FolderItemRef());

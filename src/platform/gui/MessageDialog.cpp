@@ -93,7 +93,7 @@ AsyncResult<Ref<MessageDialogButton>> MessageDialog::Open(const Ref<fw::Window>&
         if (window) shown.windowTitle = window->Title();
         for (auto& b : buttons)
             if (b && b->Visible) shown.buttons.push_back(b->Caption);
-        hook.record.push_back(shown);
+        gui::HookRecord(shown);
         auto deliver = [result, buttons, cancelLike](const gui::HookAnswer& a) mutable {
             if (a.type == gui::HookAnswer::Type::Button && a.button >= 0 && a.button < 3 && buttons[a.button])
                 result.Set(buttons[a.button]);
@@ -164,7 +164,7 @@ bool RecordedMsgBox(const std::string& text, bool async) {
     shown.message = text;
     shown.buttons = {"OK"};
     shown.async = async;
-    hook.record.push_back(shown);
+    gui::HookRecord(shown);
     return true;
 }
 

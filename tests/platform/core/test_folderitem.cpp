@@ -22,6 +22,7 @@
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -831,8 +832,18 @@ private slots:
         }
     }
 
+    // The process at its open-file limit (EMFILE) and the system's file table full (ENFILE) are both a
+    // shortage, after which the walk gives back what its caches hold and tries once more; nothing else is.
+    void aShortageIsTheProcessOrTheSystemOutOfDescriptors() {
+        QVERIFY(fw::DescriptorShortage::Is(EMFILE));
+        QVERIFY(fw::DescriptorShortage::Is(ENFILE));
+        QVERIFY(!fw::DescriptorShortage::Is(ENOMEM));
+        QVERIFY(!fw::DescriptorShortage::Is(EACCES));
+    }
+
     // Start-up raises the soft open-file limit to the hard one: the walk keeps folders open for speed, and
-    // the toolkit takes descriptors of its own.
+    // the toolkit takes descriptors of its own. A child made by fork() has the limit the process started
+    // with (programs that use select() need it), while the process keeps the raised one.
     void theSoftLimitIsRaisedToTheHardLimit() {
         struct rlimit before {};
         QCOMPARE(getrlimit(RLIMIT_NOFILE, &before), 0);
@@ -842,10 +853,33 @@ private slots:
         const bool raised = fw::DescriptorBudget::RaiseSoftLimit();
         struct rlimit now {};
         QCOMPARE(getrlimit(RLIMIT_NOFILE, &now), 0);
+        // Both sides of one fork: the child writes its soft limit down and ends at once.
+        int pipeEnds[2];
+        QCOMPARE(pipe2(pipeEnds, O_CLOEXEC), 0);
+        const pid_t child = fork();
+        if (child == 0) {
+            struct rlimit own {};
+            getrlimit(RLIMIT_NOFILE, &own);
+            const ssize_t written = write(pipeEnds[1], &own.rlim_cur, sizeof own.rlim_cur);
+            _exit(written == sizeof own.rlim_cur ? 0 : 1);
+        }
+        close(pipeEnds[1]);
+        rlim_t childSoft = 0;
+        const ssize_t got = child > 0 ? read(pipeEnds[0], &childSoft, sizeof childSoft) : -1;
+        close(pipeEnds[0]);
+        int status = -1;
+        if (child > 0) waitpid(child, &status, 0);
+        struct rlimit afterFork {};
+        QCOMPARE(getrlimit(RLIMIT_NOFILE, &afterFork), 0);
         QCOMPARE(setrlimit(RLIMIT_NOFILE, &before), 0);
         QVERIFY(raised);
         QCOMPARE(now.rlim_cur, before.rlim_max);
         QCOMPARE(now.rlim_max, before.rlim_max);
+        QVERIFY(child > 0);
+        QCOMPARE(got, ssize_t(sizeof childSoft));
+        QCOMPARE(status, 0);
+        QCOMPARE(childSoft, low.rlim_cur);             // the child: the limit the process started with
+        QCOMPARE(afterFork.rlim_cur, before.rlim_max); // the process: still raised
     }
 };
 

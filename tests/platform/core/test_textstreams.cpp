@@ -31,20 +31,73 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <fstream>
 #include <functional>
 #include <future>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
+
+// Allocation failures on demand, on the thread that asks for them (see AllocationFailure below). The
+// program's operators new and delete are replaced for that, by ones that take their room from malloc.
+namespace {
+thread_local size_t t_failFrom = 0;    // 0: nothing fails; else a request of at least this many bytes does
+thread_local bool t_failAfter = false; // and once one has failed, every request after it does too
+thread_local bool t_oneFailed = false;
+
+void* Allocate(size_t size) noexcept {
+    if (t_failFrom != 0 && (size >= t_failFrom || (t_failAfter && t_oneFailed))) {
+        t_oneFailed = true;
+        return nullptr;
+    }
+    return std::malloc(size == 0 ? 1 : size);
+}
+} // namespace
+
+void* operator new(size_t size) {
+    if (void* p = Allocate(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) {
+    if (void* p = Allocate(size)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void* operator new[](size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
 
 using fw::FolderItem;
 using fw::TextInputStream;
 using fw::TextOutputStream;
 
 namespace {
+
+// While it lives, this thread's requests for `from` bytes or more fail (std::bad_alloc), and with
+// `everythingAfter` so does every request after the first that failed.
+class AllocationFailure {
+public:
+    AllocationFailure(size_t from, bool everythingAfter) {
+        t_oneFailed = false;
+        t_failAfter = everythingAfter;
+        t_failFrom = from;
+    }
+    ~AllocationFailure() {
+        t_failFrom = 0;
+        t_failAfter = false;
+        t_oneFailed = false;
+    }
+    AllocationFailure(const AllocationFailure&) = delete;
+    AllocationFailure& operator=(const AllocationFailure&) = delete;
+};
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -326,7 +379,8 @@ private slots:
 
     // A replacement under way is listed until it is renamed into place or deleted, so that an end of the
     // process that runs no destructor can delete it first: RemoveAll deletes it (and only what is under
-    // way), the file it was to replace stays as it was, and the stream's Close then fails.
+    // way), the file it was to replace stays as it was, and the stream's Close then fails. A stream that
+    // ended earlier takes nothing off the list when it goes.
     void unfinishedReplacementsAreListedUntilTheyEnd() {
         const std::string folder = freshFolder();
         const std::string path = folder + "/catalog.txt";
@@ -354,6 +408,9 @@ private slots:
         auto s = TextOutputStream::Create(path);
         QVERIFY(s);
         s->Write(std::string(3 << 20, 'n')); // more than one buffer: bytes reached the temporary file
+        QCOMPARE(fw::UnfinishedFiles::Count(), before + 1);
+        placed.reset(); // streams that ended earlier go while this one is under way: it stays listed
+        failing.reset();
         QCOMPARE(fw::UnfinishedFiles::Count(), before + 1);
         QCOMPARE(TempFiles(folder).size(), size_t(1));
         QCOMPARE(fw::UnfinishedFiles::RemoveAll(), before + 1);
@@ -389,6 +446,43 @@ private slots:
         QCOMPARE(WTERMSIG(status), SIGABRT);
         QCOMPARE(Entries(folder), std::vector<std::string>{"catalog.txt"});
         QCOMPARE(ReadFile(path), std::string("old catalog"));
+    }
+
+    // No room for a new stream (its buffer is the one large request on the way): the temporary file just
+    // made goes again, with its descriptor, and the failure goes on as it was, also when nothing at all can
+    // be had any more (the way out asks for nothing).
+    void anAllocationFailureWhileCreatingLeavesNoTemporaryFile_data() {
+        QTest::addColumn<bool>("nothingAfter");
+        QTest::newRow("the buffer") << false;
+        QTest::newRow("the buffer and everything after it") << true;
+    }
+    void anAllocationFailureWhileCreatingLeavesNoTemporaryFile() {
+        QFETCH(bool, nothingAfter);
+        const std::string folder = freshFolder();
+        const std::string path = folder + "/catalog.txt";
+        WriteFile(path, "old catalog");
+        const size_t descriptors = Entries("/proc/self/fd").size();
+        const int unfinished = fw::UnfinishedFiles::Count();
+        enum class Caught {
+            Nothing,
+            NoMemory,
+            Other
+        } caught = Caught::Nothing;
+        {
+            AllocationFailure failure(1 << 20, nothingAfter);
+            try {
+                (void)TextOutputStream::Create(path);
+            } catch (const std::bad_alloc&) {
+                caught = Caught::NoMemory;
+            } catch (...) {
+                caught = Caught::Other;
+            }
+        }
+        QVERIFY(caught == Caught::NoMemory);
+        QCOMPARE(Entries(folder), std::vector<std::string>{"catalog.txt"});
+        QCOMPARE(ReadFile(path), std::string("old catalog"));
+        QCOMPARE(Entries("/proc/self/fd").size(), descriptors);
+        QCOMPARE(fw::UnfinishedFiles::Count(), unfinished);
     }
 
     void createTellsWhyItGaveNothing_data() {

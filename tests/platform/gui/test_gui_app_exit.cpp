@@ -1,7 +1,8 @@
 // The end of the application object: once it has deleted the QApplication it made, none of Qt's pool
 // threads is left in the process, not even one that is slow on its way out. (A pool thread still leaving
-// when the process exits loses its per-thread clean-up, a leak at exit.) The test makes and deletes the
-// application itself, so its main makes none.
+// when the process exits loses its per-thread clean-up, a leak at exit.) The file-type patterns' read has
+// stopped before the QApplication goes. The test makes and deletes the application itself, so its main
+// makes none.
 
 #include <QTemporaryDir>
 #include <QThreadPool>
@@ -14,6 +15,7 @@
 #include <memory>
 #include <thread>
 
+#include "platform/core/MimeTypeCache.h"
 #include "platform/gui/Application.h"
 #include "support/TestMain.h"
 
@@ -69,6 +71,31 @@ private slots:
         app.reset();
         QVERIFY(g_poolThreadLeft.load());
         QVERIFY(!ThreadExists(tid));
+    }
+
+    // A run recording file types may leave the patterns' thread reading (it asks the toolkit's database):
+    // it has stopped before the QApplication goes.
+    void thePatternsReadIsStoppedBeforeTheToolkitGoes() {
+        char name[] = "test_gui_app_exit";
+        char* argv[] = {name, nullptr};
+        int argc = 1;
+        auto app = std::make_unique<fw::Application>(argc, argv);
+        QVERIFY(app->qApplication());
+        bool readingAsTheToolkitWent = true;
+        bool toolkitGone = false;
+        QObject::connect(app->qApplication(), &QObject::destroyed, [&] {
+            toolkitGone = true;
+            readingAsTheToolkitWent = fw::MimeTypeCache::Reading();
+        });
+        fw::MimeTypeCache::HoldReadingForTesting(true); // the read stays under way until it is stopped
+        fw::MimeTypeCache::StartReading();
+        const bool reading = fw::MimeTypeCache::Reading();
+        app.reset();
+        fw::MimeTypeCache::StopReading(); // whatever the verdict, no thread is left held
+        fw::MimeTypeCache::HoldReadingForTesting(false);
+        QVERIFY(reading);
+        QVERIFY(toolkitGone);
+        QVERIFY(!readingAsTheToolkitWent);
     }
 };
 

@@ -6,6 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -75,6 +77,9 @@ int16_t firstVolume() {
     fn<FSGetVolumeInfoProc>("FSGetVolumeInfo")(0, 1, &volume, 0, nullptr, nullptr, nullptr);
     return volume;
 }
+
+// Set in the copy of the test that reads the mount table first while short of descriptors.
+const char* const kFirstTableCopy = "QUARLIN_TEST_FIRST_MOUNT_TABLE_COPY";
 
 MemoryBlock pascal(const std::string& text) {
     MemoryBlock block(256);
@@ -463,6 +468,57 @@ private slots:
         QCOMPARE(refused, int16_t(-42));
         QCOMPARE(childRef(u, "v", v), int16_t(0));
         QCOMPARE(catalogInfo(v).status, int16_t(0));
+    }
+
+    // The mount table, read the first time while the process is out of descriptors: the stand-in gives back
+    // the folders it keeps open and reads the table once more, rather than go on with the root volume alone.
+    // Only a process whose stand-in has not read the table yet shows it: a copy of this test makes a
+    // reference with room for one descriptor (the root folder's, which the table then takes over), and
+    // counts the volumes it has then and after reading the table again.
+    void aFirstMountTableReadShortOfDescriptorsReadsItAgain() {
+        const auto getVolumeInfo = fn<FSGetVolumeInfoProc>("FSGetVolumeInfo");
+        const auto makeRef = fn<FSPathMakeRefWithOptionsProc>("FSPathMakeRefWithOptions");
+        const auto volumes = [getVolumeInfo] {
+            uint32_t index = 2; // asking for the first volume would read the table again
+            while (getVolumeInfo(0, index, nullptr, 0, nullptr, nullptr, nullptr) == 0) ++index;
+            return static_cast<int>(index) - 1;
+        };
+        if (qEnvironmentVariableIsSet(kFirstTableCopy)) {
+            const std::string top = root_.substr(0, root_.find('/', 1)); // a folder in the root folder
+            MemoryBlock ref(80);
+            // The sanitizers' check of an object's dynamic type needs a pipe the first time it meets a type,
+            // which a process out of descriptors cannot make: the stream the table is parsed with is met here.
+            {
+                std::istringstream lines("a\nb\n");
+                std::string line;
+                while (std::getline(lines, line)) {
+                }
+            }
+            quarlin_test::DescriptorExhaustion exhaustion;
+            QVERIFY(exhaustion.Take());
+            exhaustion.GiveOne();
+            const int32_t made = makeRef(reinterpret_cast<const uint8_t*>(top.c_str()), 1, ref.Address(), nullptr);
+            exhaustion.Release();
+            QCOMPARE(made, int32_t(0));
+            const int found = volumes();
+            int16_t first = 0;
+            QCOMPARE(getVolumeInfo(0, 1, &first, 0, nullptr, nullptr, nullptr), int16_t(0));
+            const int all = volumes();
+            if (all < 2) QSKIP("the system has one volume only");
+            QCOMPARE(found, all);
+            return;
+        }
+        QProcess copy;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kFirstTableCopy, "1");
+        copy.setProcessEnvironment(env);
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        copy.start(QCoreApplication::applicationFilePath(), {"aFirstMountTableReadShortOfDescriptorsReadsItAgain"});
+        QVERIFY(copy.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
+        const bool ended = copy.waitForFinished(quarlin_test::kProgramRunTimeoutMs);
+        const QByteArray output = copy.readAll();
+        QVERIFY2(ended, output.constData());
+        QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, output.constData());
     }
 };
 
