@@ -569,6 +569,12 @@ private slots:
         if (problem == "loop") tree.Link("sub/up", tree.Root());
         Tree save;
         auto w = MakeWindow(tree.Root(), save.Root());
+        // A window left open holding a status log that could not be written would keep every later run
+        // of this process from quitting.
+        struct CloseAtEnd {
+            fw::Ref<WindowMain> window;
+            ~CloseAtEnd() { window->Close(); }
+        } closeAtEnd{w};
         CatalogerSettingsMgrObj& s = *w->CatalogerSettingsMgr();
         NameAndPathOnly(s);
         s.CO_01_ResolveAliases = true;
