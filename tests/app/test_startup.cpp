@@ -24,6 +24,17 @@ namespace {
 constexpr int kLargeFolders = 20;
 constexpr int kLargeFilesPerFolder = 1000;
 
+// A fresh home below `folder` for one start of the program: a configuration folder holding the
+// quit-when-finished preference (with the drag-and-drop-only switch as given) and a Desktop for the
+// catalogs. Its path, or an empty text when any of it could not be made.
+QString MakeHome(const QString& folder, bool dragAndDropOnly) {
+    const QString home = folder + "/home";
+    if (!QDir().mkpath(home + "/.config") || !QDir().mkpath(home + "/Desktop") ||
+        !quarlin_test::WriteQuitWhenFinishedPreferences(home, dragAndDropOnly))
+        return QString();
+    return home;
+}
+
 // The catalogs on a Desktop whose names begin with the folder's name.
 QStringList CatalogsOf(const QString& desktop, const QString& folderName) {
     return QDir(desktop).entryList({folderName + "_Catalog_*.txt"}, QDir::Files);
@@ -118,10 +129,8 @@ private slots:
         QFETCH(bool, largeFirst);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString home = dir.path() + "/home";
-        QVERIFY(QDir().mkpath(home + "/.config"));
-        QVERIFY(QDir().mkpath(home + "/Desktop"));
-        QVERIFY(quarlin_test::WriteQuitWhenFinishedPreferences(home, true));
+        const QString home = MakeHome(dir.path(), true);
+        QVERIFY(!home.isEmpty());
         const QString large = QDir(dir_.path() + "/Large").canonicalPath();
         const QString small = QDir(dir_.path() + "/Small").canonicalPath();
 
@@ -163,10 +172,8 @@ private slots:
         QFETCH(QString, expected);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString home = dir.path() + "/home";
-        QVERIFY(QDir().mkpath(home + "/.config"));
-        QVERIFY(QDir().mkpath(home + "/Desktop"));
-        QVERIFY(quarlin_test::WriteQuitWhenFinishedPreferences(home, false));
+        const QString home = MakeHome(dir.path(), false);
+        QVERIFY(!home.isEmpty());
         const QString tree = QDir(dir.path()).canonicalPath() + "/Tree";
         QVERIFY(QDir().mkpath(tree + "/Open"));
         QVERIFY(Write(tree + "/Open/one.txt", "one"));
@@ -224,10 +231,8 @@ private slots:
         QFETCH(QString, expected);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString home = dir.path() + "/home";
-        QVERIFY(QDir().mkpath(home + "/.config"));
-        QVERIFY(QDir().mkpath(home + "/Desktop"));
-        QVERIFY(quarlin_test::WriteQuitWhenFinishedPreferences(home, false));
+        const QString home = MakeHome(dir.path(), false);
+        QVERIFY(!home.isEmpty());
         QVERIFY(Write(dir.path() + "/notes.txt", "just some notes"));
         QVERIFY(QDir().mkpath(dir.path() + "/Blocked"));
         QVERIFY(Write(dir.path() + "/Blocked/one.txt", "one"));

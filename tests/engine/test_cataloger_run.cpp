@@ -14,7 +14,6 @@
 #include <thread>
 
 #include "app/PreferencesMgr.h"
-#include "platform/core/WalkTesting.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/ProgressWheel.h"
 #include "platform/gui/StaticText.h"
@@ -358,10 +357,7 @@ private slots:
     void vanishedChildGivesItsLineAndTheRunGoesOn() {
         // The file must go between the listing and the walk's look at it; a worker reading ahead may look
         // first (the walk then records the file as it was a moment before), so this run reads nothing ahead.
-        fw::WalkTesting::SetReadAhead(false);
-        struct Restore {
-            ~Restore() { fw::WalkTesting::SetReadAhead(std::nullopt); }
-        } restore;
+        const quarlin_test::WithoutReadAhead withoutReadAhead;
         Tree tree;
         tree.File("a.txt", "1");
         tree.File("b.txt", "22");
@@ -555,10 +551,7 @@ private slots:
         const QString platform = QGuiApplication::platformName();
         if (platform != "offscreen" && platform != "minimal") QSKIP("the test runs where messages can be seen");
         // A file must go between the listing and the walk's look at it: nothing is read ahead.
-        fw::WalkTesting::SetReadAhead(false);
-        struct Restore {
-            ~Restore() { fw::WalkTesting::SetReadAhead(std::nullopt); }
-        } restore;
+        const quarlin_test::WithoutReadAhead withoutReadAhead;
         Tree tree;
         tree.File("a.txt", "1");
         tree.File("b.txt", "22");
