@@ -69,25 +69,6 @@ std::shared_ptr<CatalogerObj> StartRunAskedToStop(const fw::Ref<WindowMain>& w) 
     return run;
 }
 
-// Lets the event loop take up what was posted so far: a quit asked inside a run is taken up before a
-// timer posted after it.
-void Settle() {
-    bool turned = false;
-    QTimer::singleShot(0, qApp, [&turned] { turned = true; });
-    QDeadlineTimer patience(quarlin_test::kPatienceMs);
-    while (!turned && !patience.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-// A front window with changes answers the save question of a quit with Cancel (the dialog hook's answer
-// when none is queued): a quit that happens shows as that question, and ends nothing.
-int QuitsAskedOf(const fw::Ref<WindowMain>& front) {
-    const std::string question = "Do you want to save the changes you made in the document " + front->Title() + "?";
-    int n = 0;
-    for (const auto& shown : fw::DialogTestHook::Record())
-        if (shown.kind == fw::DialogTestHook::Kind::MessageDialog && shown.message == question) ++n;
-    return n;
-}
-
 } // namespace
 
 class TestQuit : public QObject {
@@ -217,16 +198,16 @@ private slots:
         auto runB = StartRun(b);
         QVERIFY(fw::WaitForThread(runB, enginetest::kRunTimeoutMs));
         QVERIFY(runB->Finished());
-        Settle();
-        QCOMPARE(QuitsAskedOf(front), 0); // A is under way
+        QVERIFY(enginetest::Settle());
+        QCOMPARE(enginetest::QuitsAskedOf(front), 0); // A is under way
         QVERIFY(enginetest::ReadWhole(save.Path("b.txt")).find(treeB.Path("b.txt")) != std::string::npos);
 
         fw::DialogTestHook::AnswerButton(aEnds == "stopped" ? fw::DialogTestHook::ActionButton
                                                             : fw::DialogTestHook::CancelButton);
         QVERIFY(fw::WaitForThread(runA, enginetest::kRunTimeoutMs));
         QCOMPARE(runA->StoppedByUser(), aEnds == "stopped");
-        Settle();
-        QCOMPARE(QuitsAskedOf(front), quits ? 1 : 0);
+        QVERIFY(enginetest::Settle());
+        QCOMPARE(enginetest::QuitsAskedOf(front), quits ? 1 : 0);
         QVERIFY(!app_->Quitting());
         QCOMPARE(enginetest::Exists(save.Path("a.txt")), aEnds == "finishes" || aEnds == "status log");
         QCOMPARE(WindowViewText::SharedIsOpen(), aEnds == "text window");
@@ -258,19 +239,19 @@ private slots:
         auto runA = StartRunAskedToStop(a);
         QTRY_COMPARE_WITH_TIMEOUT(fw::DialogTestHook::Pending(), 1, enginetest::kRunTimeoutMs);
         QVERIFY(fw::WaitForThread(StartRun(b), enginetest::kRunTimeoutMs));
-        Settle();
-        QCOMPARE(QuitsAskedOf(front), 0);
+        QVERIFY(enginetest::Settle());
+        QCOMPARE(enginetest::QuitsAskedOf(front), 0);
         a->CatalogerSettingsMgr()->FO_SaveLocation = nullptr; // the catalog's save throws
         fw::DialogTestHook::AnswerButton(fw::DialogTestHook::CancelButton);
         QVERIFY(fw::WaitForThread(runA, enginetest::kRunTimeoutMs));
         fw::Application::SetProcessEndHook(nullptr);
         QCOMPARE(endStatus, 1);
-        Settle();
-        QCOMPARE(QuitsAskedOf(front), 0);
+        QVERIFY(enginetest::Settle());
+        QCOMPARE(enginetest::QuitsAskedOf(front), 0);
 
         QVERIFY(fw::WaitForThread(StartRun(c), enginetest::kRunTimeoutMs));
-        Settle();
-        QCOMPARE(QuitsAskedOf(front), 1);
+        QVERIFY(enginetest::Settle());
+        QCOMPARE(enginetest::QuitsAskedOf(front), 1);
         QVERIFY(!app_->Quitting());
         a->CatalogerSettingsMgr()->CatalogerRunning = false; // the exception left A's window in its running state
     }
@@ -300,29 +281,29 @@ private slots:
         front->setWindowNeedsSaving(true);
 
         QVERIFY(fw::WaitForThread(StartRun(holder), enginetest::kRunTimeoutMs));
-        Settle();
-        QCOMPARE(QuitsAskedOf(front), 0);
+        QVERIFY(enginetest::Settle());
+        QCOMPARE(enginetest::QuitsAskedOf(front), 0);
         QVERIFY(enginetest::StatusLog(holder).find(CatalogerObj::StatusLogNotSavedLine(log)) != std::string::npos);
         QVERIFY(enginetest::Exists(save.Path("holder.txt")));
         QVERIFY(QFileInfo(QString::fromStdString(log)).isDir());
 
         QVERIFY(fw::WaitForThread(StartRun(other), enginetest::kRunTimeoutMs));
-        Settle();
-        QCOMPARE(QuitsAskedOf(front), 0); // the holder's window still holds the log
+        QVERIFY(enginetest::Settle());
+        QCOMPARE(enginetest::QuitsAskedOf(front), 0); // the holder's window still holds the log
 
         if (runsAgain) {
             QVERIFY(QDir(QString::fromStdString(log)).removeRecursively());
             holder->CatalogerSettingsMgr()->DragAndDropStart = false; // its own end asks for no quit
             QVERIFY(fw::WaitForThread(StartRun(holder), enginetest::kRunTimeoutMs));
             QVERIFY(QFileInfo(QString::fromStdString(log)).isFile());
-            Settle();
-            QCOMPARE(QuitsAskedOf(front), 0);
+            QVERIFY(enginetest::Settle());
+            QCOMPARE(enginetest::QuitsAskedOf(front), 0);
         } else {
             QVERIFY(holder->Close());
         }
         QVERIFY(fw::WaitForThread(StartRun(other), enginetest::kRunTimeoutMs));
-        Settle();
-        QCOMPARE(QuitsAskedOf(front), 1);
+        QVERIFY(enginetest::Settle());
+        QCOMPARE(enginetest::QuitsAskedOf(front), 1);
         QVERIFY(!app_->Quitting());
     }
 

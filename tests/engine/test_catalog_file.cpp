@@ -818,16 +818,8 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &saved);
         QVERIFY(ended);
         QVERIFY(run->Finished());
-        // A quit asked inside the run is taken up by the event loop before anything posted after it.
-        bool turned = false;
-        QTimer::singleShot(0, qApp, [&turned] { turned = true; });
-        QTRY_VERIFY_WITH_TIMEOUT(turned, kRunTimeoutMs);
-
-        const std::string question = "Do you want to save the changes you made in the document " + asked->Title() + "?";
-        int questions = 0;
-        for (const auto& shown : fw::DialogTestHook::Record())
-            if (shown.kind == fw::DialogTestHook::Kind::MessageDialog && shown.message == question) ++questions;
-        QCOMPARE(questions, quits ? 1 : 0);
+        QVERIFY(Settle());
+        QCOMPARE(QuitsAskedOf(asked), quits ? 1 : 0);
         QVERIFY(!fw::Application::Current()->Quitting());
         if (way == "written") {
             QVERIFY(run->CatalogWriter);

@@ -19,6 +19,7 @@
 #include "platform/gui/StaticText.h"
 #include "platform/gui/Toolbar.h"
 #include "support/EngineTestSupport.h"
+#include "support/StandardErrorCapture.h"
 #include "window/Toolbar1.h"
 #include "window/WindowViewText.h"
 
@@ -68,44 +69,6 @@ protected:
             CatalogerSettingsMgr->CancelCataloger = true;
         }
     }
-};
-
-// What the process writes to its standard error while the object lives, kept in a temporary file; Take
-// puts the standard error back and gives what was written.
-class StandardErrorCapture {
-public:
-    StandardErrorCapture() {
-        std::fflush(stderr);
-        file_ = std::tmpfile();
-        saved_ = ::dup(2);
-        if (file_ && saved_ >= 0) active_ = ::dup2(::fileno(file_), 2) >= 0;
-    }
-    ~StandardErrorCapture() {
-        Restore();
-        if (file_) std::fclose(file_);
-    }
-    bool Active() const { return active_; }
-    std::string Take() {
-        Restore();
-        std::string text;
-        if (!file_) return text;
-        std::rewind(file_);
-        char piece[4096];
-        for (size_t n; (n = std::fread(piece, 1, sizeof piece, file_)) > 0;) text.append(piece, n);
-        return text;
-    }
-
-private:
-    void Restore() {
-        std::fflush(stderr);
-        if (active_) ::dup2(saved_, 2);
-        active_ = false;
-        if (saved_ >= 0) ::close(saved_);
-        saved_ = -1;
-    }
-    std::FILE* file_ = nullptr;
-    int saved_ = -1;
-    bool active_ = false;
 };
 
 // Counts the turns of the event loop: each delivery of its event posts the next.
@@ -590,7 +553,7 @@ private slots:
                 limited.emplace();
                 if (!limited->Active()) QSKIP("the test cannot give up the right to read every folder");
             }
-            StandardErrorCapture capture;
+            quarlin_test::StandardErrorCapture capture;
             QVERIFY(capture.Active());
             run->Run();
             const bool ended = fw::WaitForThread(run, kRunTimeoutMs);

@@ -3,10 +3,12 @@
 // up for a run, running a cataloger to its end, and filling placeholders of expected texts.
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <linux/capability.h>
@@ -237,6 +239,27 @@ inline std::string WithoutElapsed(const std::string& log) {
     while (digits < log.size() && log[digits] >= '0' && log[digits] <= '9') ++digits;
     if (digits == end) return log;
     return log.substr(0, end) + "#" + log.substr(digits);
+}
+
+// Lets the event loop take up what was posted so far: a quit asked inside a run is taken up before a
+// timer posted after it. False when the loop did not come round within the test's patience.
+inline bool Settle() {
+    bool turned = false;
+    QTimer::singleShot(0, qApp, [&turned] { turned = true; });
+    QDeadlineTimer patience(quarlin_test::kPatienceMs);
+    while (!turned && !patience.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return turned;
+}
+
+// How often a quit asked the front window its save question. A front window with changes answers it with
+// Cancel (the dialog hook's answer when none is queued): a quit that happens shows as that question, and
+// ends nothing.
+inline int QuitsAskedOf(const fw::Ref<WindowMain>& front) {
+    const std::string question = "Do you want to save the changes you made in the document " + front->Title() + "?";
+    int n = 0;
+    for (const auto& shown : fw::DialogTestHook::Record())
+        if (shown.kind == fw::DialogTestHook::Kind::MessageDialog && shown.message == question) ++n;
+    return n;
 }
 
 } // namespace enginetest

@@ -4,7 +4,8 @@
 // folders for the package test); when a folder cannot be opened or tested because the process or the
 // system has no descriptor left, GiveBack closes every one of them that no call is using, and the call is
 // made once more. A folder that still cannot be opened is reported with Reason. Stateless; used by
-// fw::FolderListing, fw::FolderItem and the package test of the walk.
+// fw::FolderListing, fw::FolderItem, the package test of the walk, and fw::TextOutputStream (a catalog or
+// status log created after the walk).
 
 #include <string>
 

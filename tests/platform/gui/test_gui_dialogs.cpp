@@ -24,6 +24,7 @@
 #include "platform/gui/Screen.h"
 #include "platform/gui/Window.h"
 #include "support/GuiTestMain.h"
+#include "support/StandardErrorCapture.h"
 
 using namespace fw;
 using Hook = DialogTestHook;
@@ -51,36 +52,6 @@ Ref<MessageDialog> SaveQuestion() {
     d->Explanation = "Your changes will be lost of you don't save them.";
     return d;
 }
-
-// Sends what the process writes to its standard error into a file while it lives.
-class StandardErrorCapture {
-public:
-    StandardErrorCapture() {
-        if (!file_.open()) return;
-        std::fflush(stderr);
-        saved_ = ::dup(2);
-        if (saved_ >= 0) ::dup2(file_.handle(), 2);
-    }
-    ~StandardErrorCapture() { Restore(); }
-    bool Active() const { return saved_ >= 0; }
-    // Puts the standard error back and gives what was written meanwhile.
-    std::string Take() {
-        Restore();
-        file_.seek(0);
-        return file_.readAll().toStdString();
-    }
-
-private:
-    void Restore() {
-        if (saved_ < 0) return;
-        std::fflush(stderr);
-        ::dup2(saved_, 2);
-        ::close(saved_);
-        saved_ = -1;
-    }
-    QTemporaryFile file_;
-    int saved_ = -1;
-};
 
 // The message box on screen, if any.
 QMessageBox* ShownMessageBox() {
@@ -210,7 +181,7 @@ private slots:
         const std::string expected = msgBox ? text + "\n" : d->Message + "\n" + d->Explanation + "\n";
 
         Hook::Uninstall();
-        StandardErrorCapture capture;
+        quarlin_test::StandardErrorCapture capture;
         QVERIFY(capture.Active());
         // The box is answered as a user would answer it, once it is there.
         QString seen;
