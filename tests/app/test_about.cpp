@@ -34,6 +34,7 @@
 #include "support/AppTestSupport.h"
 #include "support/Colours.h"
 #include "support/GuiTestMain.h"
+#include "support/TestCopy.h"
 
 namespace {
 
@@ -272,7 +273,6 @@ private slots:
         number.trimmed().toInt(&numbered);
         QVERIFY2(numbered, number.constData());
 
-        QProcess copy;
         QProcessEnvironment env = quarlin_test::FreshHomeEnvironment(dir.path());
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
@@ -282,20 +282,15 @@ private slots:
         // The D-Bus library that the toolkit's X11 platform loads keeps an allocation to the end: not this
         // program's to answer for, and the copy is here for the opener, not for its leaks.
         env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
-        copy.setProcessEnvironment(env);
-        copy.setProcessChannelMode(QProcess::MergedChannels);
-        copy.setChildProcessModifier([started] {
-            struct rlimit rl {};
-            getrlimit(RLIMIT_NOFILE, &rl);
-            rl.rlim_cur = started;
-            setrlimit(RLIMIT_NOFILE, &rl);
-        });
-        copy.start(QCoreApplication::applicationFilePath(), {"theOpenerGetsTheOpenFileLimitTheApplicationWasStartedWith"});
-        QVERIFY(copy.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
-        const bool ended = copy.waitForFinished(quarlin_test::kProgramRunTimeoutMs);
-        const QByteArray output = copy.readAll();
-        QVERIFY2(ended, output.constData());
-        QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, output.constData());
+        QByteArray output;
+        const bool passed = quarlin_test::RunTestCopy("theOpenerGetsTheOpenFileLimitTheApplicationWasStartedWith", env,
+                                                      output, [started] {
+                                                          struct rlimit rl {};
+                                                          getrlimit(RLIMIT_NOFILE, &rl);
+                                                          rl.rlim_cur = started;
+                                                          setrlimit(RLIMIT_NOFILE, &rl);
+                                                      });
+        QVERIFY2(passed, output.constData());
         // The opener runs on its own, detached: it may write a moment after the copy has ended.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(written), quarlin_test::kPatienceMs);
         display.terminate();

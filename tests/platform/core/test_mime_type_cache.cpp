@@ -10,6 +10,7 @@
 #include "platform/core/MemoryReserve.h"
 #include "platform/core/MimeTypeCache.h"
 #include "support/Patience.h"
+#include "support/TestCopy.h"
 
 #include <QFile>
 #include <QMimeDatabase>
@@ -357,17 +358,11 @@ private slots:
             cache.close();
         }
 
-        QProcess copy;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kDataHomeCopy, home.path());
-        copy.setProcessEnvironment(env);
-        copy.setProcessChannelMode(QProcess::MergedChannels);
         const QString test = QStringLiteral("aUsersOwnPackageIsTypedAsQtTypesIt");
-        copy.start(QCoreApplication::applicationFilePath(), {test + ":" + QTest::currentDataTag()});
-        QVERIFY(copy.waitForStarted(quarlin_test::kPatienceMs));
-        QVERIFY2(copy.waitForFinished(quarlin_test::kPatienceMs), "the copy did not end");
-        const QByteArray output = copy.readAll();
-        QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, output.constData());
+        QByteArray output;
+        QVERIFY2(quarlin_test::RunTestCopy(test + ":" + QTest::currentDataTag(), env, output), output.constData());
         QVERIFY2(output.contains(("PASS   : TestMimeTypeCache::" + test + "(" + QTest::currentDataTag() + ")").toUtf8()),
                  output.constData());
     }

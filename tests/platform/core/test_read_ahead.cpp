@@ -5,6 +5,7 @@
 // limit nothing is read ahead.
 
 #include "support/ReadAheadWait.h"
+#include "support/TestCopy.h"
 #include "support/TestFiles.h"
 #include "support/TestMain.h"
 
@@ -296,17 +297,12 @@ private slots:
                 CPU_SET(cpu, &two);
                 ++taken;
             }
-        QProcess copy;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kTwoProcessorsCopy, "1");
-        copy.setProcessEnvironment(env);
-        copy.setProcessChannelMode(QProcess::MergedChannels);
-        copy.setChildProcessModifier([two] { sched_setaffinity(0, sizeof two, &two); });
-        copy.start(QCoreApplication::applicationFilePath(), {"theWorkersFollowTheProcessorsTheProcessMayUse"});
-        QVERIFY(copy.waitForStarted(quarlin_test::kPatienceMs));
-        QVERIFY2(copy.waitForFinished(quarlin_test::kPatienceMs), "the copy on two processors did not end");
-        const QByteArray output = copy.readAll();
-        QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, output.constData());
+        QByteArray output;
+        QVERIFY2(quarlin_test::RunTestCopy("theWorkersFollowTheProcessorsTheProcessMayUse", env, output,
+                                           [two] { sched_setaffinity(0, sizeof two, &two); }),
+                 output.constData());
         QVERIFY2(output.contains("PASS   : TestReadAhead::theWorkersFollowTheProcessorsTheProcessMayUse()"),
                  output.constData());
     }

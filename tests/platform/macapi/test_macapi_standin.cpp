@@ -15,6 +15,7 @@
 #include "platform/core/System.h"
 #include "support/DescriptorExhaustion.h"
 #include "support/MacFixture.h"
+#include "support/TestCopy.h"
 #include "support/TestMain.h"
 
 using namespace macfixture;
@@ -508,17 +509,11 @@ private slots:
             QCOMPARE(found, all);
             return;
         }
-        QProcess copy;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(kFirstTableCopy, "1");
-        copy.setProcessEnvironment(env);
-        copy.setProcessChannelMode(QProcess::MergedChannels);
-        copy.start(QCoreApplication::applicationFilePath(), {"aFirstMountTableReadShortOfDescriptorsReadsItAgain"});
-        QVERIFY(copy.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
-        const bool ended = copy.waitForFinished(quarlin_test::kProgramRunTimeoutMs);
-        const QByteArray output = copy.readAll();
-        QVERIFY2(ended, output.constData());
-        QVERIFY2(copy.exitStatus() == QProcess::NormalExit && copy.exitCode() == 0, output.constData());
+        QByteArray output;
+        QVERIFY2(quarlin_test::RunTestCopy("aFirstMountTableReadShortOfDescriptorsReadsItAgain", env, output),
+                 output.constData());
     }
 };
 
