@@ -9,6 +9,7 @@
 #include "app/WindowAbout.h"
 #include "app/WindowMenuItemObj.h"
 #include "app/WindowPrefs.h"
+#include "engine/CatalogerObj.h"
 #include "platform/core/Date.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/StateFolder.h"
@@ -161,6 +162,8 @@ void App::Event_OpenDocument(fw::FolderItemRef item) {
         w->CatalogerSettingsMgr()->DragAndDropFile(item);
     w->Show();
 }
+
+void App::Event_StartupDocumentsOpened() { CatalogerObj::CarryOutDueQuit(); }
 
 bool App::Event_UnhandledException(const fw::RuntimeException&) {
     const fw::Date now;

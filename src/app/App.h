@@ -64,6 +64,9 @@ public:
     // CancelClose are not handled.)
     void Event_Open() override;
     void Event_OpenDocument(fw::FolderItemRef item) override;
+    // The start-up has opened every folder and file it was given: a quit that a run's end asked for
+    // meanwhile, and that waited for them, is carried out now when it is due.
+    void Event_StartupDocumentsOpened() override;
     bool Event_UnhandledException(const fw::RuntimeException& e) override;
     void Event_EnableMenuItems() override;
     void Event_Close() override;

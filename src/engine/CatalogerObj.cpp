@@ -77,14 +77,20 @@ const char* const CatalogerObj::kStopExplanationFirst =
     "All cataloging information collected will be handled as determined in these settings.";
 const char* const CatalogerObj::kStopExplanationSecond =
     "The cataloger will begin cataloging at the Start Folder the next time the cataloger is run.";
+const char* const CatalogerObj::kNotAFileName = "Not a plain file name";
+const char* const CatalogerObj::kNoRoomForText = "Cannot allocate memory";
 const char* const CatalogerObj::kFallbackMessage =
     "There was a problem saving the file. The catalog data will placed into a text window. Be sure to save "
     "the catalog data before closing the window.";
 
 CatalogerObj::CatalogerObj(const fw::Ref<WindowMain>& window) { Constructor(window); }
 
-// A run that goes while still under way (the application ended with it) holds back no quit any more.
-CatalogerObj::~CatalogerObj() { RunsUnderWay::Leave(this); }
+// A run that goes while still under way (the application ended with it) holds back no quit any more, nor
+// another run's catalog from the shared text window.
+CatalogerObj::~CatalogerObj() {
+    RunsUnderWay::Leave(this);
+    WindowViewText::EndSharedTurn(this);
+}
 
 void CatalogerObj::Constructor(const fw::Ref<WindowMain>& window) {
     ParentWindow = window;
@@ -99,6 +105,7 @@ fw::Task CatalogerObj::Event_Run() {
         // carried out here: the exception goes on to the application's unhandled-exception handling,
         // whose message must stay up until it is answered, and which ends the process.
         RunsUnderWay::Leave(this);
+        WindowViewText::EndSharedTurn(this);
         throw;
     }
 }
@@ -147,6 +154,10 @@ std::string CatalogerObj::FolderLoopLine(const std::string& path, const std::str
 
 std::string CatalogerObj::StatusLogNotSavedLine(const std::string& path) {
     return "Status log file could not be written: " + path;
+}
+
+std::string CatalogerObj::CatalogNotWrittenLine(const std::string& path, const std::string& reason) {
+    return "Catalog file could not be written: " + path + " (" + reason + ")";
 }
 
 void CatalogerObj::Report(const std::string& text) { CatalogerSettingsMgr->UpdateStatusField(text); }
@@ -247,14 +258,27 @@ void CatalogerObj::QuitIfNecessary() {
     // The quit happens when the last run under way has ended (this one, or another still walking).
     if (QuitWanted(PreferencesMgr::QuitWhenCatalogerFinished, PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly,
                    CatalogerSettingsMgr->DragAndDropStart))
-        RunsUnderWay::AskQuit();
+        RunsUnderWay::AskQuit(CatalogerSettingsMgr->DragAndDropStart);
 }
 
 void CatalogerObj::LeaveRunsUnderWay() {
-    // The last run under way to end carries out the quit that waited for the runs; it still does not
-    // happen while a window holds the only copy of what an earlier run made.
-    if (!RunsUnderWay::Leave(this) || !RunsUnderWay::TakeDueQuit() || OnlyCopyOpen()) return;
+    // The last run under way to end carries out the quit that waited for the runs.
+    if (RunsUnderWay::Leave(this)) CarryOutDueQuit();
+}
+
+void CatalogerObj::CarryOutDueQuit() {
     fw::Application* app = fw::Application::Current();
+    // The folders and files the application was started with are still being opened (a message about
+    // one of them may be waiting for its answer): the runs of those after it have not started yet.
+    if (app && app->OpeningStartupDocuments()) return;
+    const bool documentRun = RunsUnderWay::QuitAskedByDocumentRun();
+    if (!RunsUnderWay::TakeDueQuit()) return;
+    // The preferences as they stand now: switched off while the quit waited, they keep the application.
+    if (!QuitWanted(PreferencesMgr::QuitWhenCatalogerFinished, PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly,
+                    documentRun))
+        return;
+    // Nor does it happen while a window holds the only copy of what a run made.
+    if (OnlyCopyOpen()) return;
     if (!app) throw fw::NilObjectException("no application to quit");
     app->Quit();
 }
@@ -652,9 +676,11 @@ fw::Task CatalogerObj::SaveCatalog() {
     // new catalog has been written (the stream renames its temporary file over it on Close); a name that
     // is not a plain file name, or a folder of that name, gives no stream and the text-window fall-back.
     fw::FolderItemRef target = s.FO_SaveLocation->TrueChild(s.FO_SaveLocationName);
+    const std::string targetPath = InSaveFolder(s.FO_SaveLocationName);
     fw::Ref<fw::TextOutputStream> stream;
     if (target) stream = target->CreateTextFile();
     if (!stream) {
+        ReportProblem(CatalogNotWrittenLine(targetPath, target ? fw::TextOutputStream::LastError() : kNotAFileName));
         co_await SaveCatalogToTextWindow(true);
         co_return;
     }
@@ -681,6 +707,7 @@ fw::Task CatalogerObj::SaveCatalog() {
 
     if (CatalogWriter->Failed()) {
         // Nothing half-written replaces an older catalog: the stream is dropped unclosed.
+        ReportCatalogNotWritten();
         CatalogWriter = nullptr;
         co_await SaveCatalogToTextWindow(false);
         co_return;
@@ -700,6 +727,20 @@ fw::Task CatalogerObj::SaveCatalog() {
 
 fw::Task CatalogerObj::CloseCatalogWriter() {
     co_await CloseStream(CatalogWriter, mCatalogClosed);
+    if (!mCatalogClosed) ReportCatalogNotWritten();
+}
+
+std::string CatalogerObj::InSaveFolder(const std::string& name) const {
+    // A save folder that is missing, or is a file, has no "/" at the end of its path.
+    std::string path = CatalogerSettingsMgr->FO_SaveLocation->AbsolutePath();
+    if (path.empty() || path.back() != '/') path += '/';
+    return path + name;
+}
+
+void CatalogerObj::ReportCatalogNotWritten() {
+    std::string reason = CatalogWriter->ErrorText();
+    if (reason.empty()) reason = kNoRoomForText; // the stream had no room left to keep its reason
+    ReportProblem(CatalogNotWrittenLine(CatalogWriter->Path(), reason));
 }
 
 fw::Task CatalogerObj::CloseStream(fw::Ref<fw::TextOutputStream> stream, bool& closed) {
@@ -715,6 +756,9 @@ fw::Task CatalogerObj::CloseStream(fw::Ref<fw::TextOutputStream> stream, bool& c
 
 fw::Task CatalogerObj::SaveCatalogToTextWindow(bool reportCollecting) {
     mCatalogInTextWindow = true;
+    // One catalog at a time goes into the shared window, each one whole: another run's that is going in
+    // is let finish first. The turn ends once the status log that may follow the catalog is in too.
+    co_await WindowViewText::SharedTurn(this);
     WindowViewText::Shared()->Show();
     {
         std::string text;
@@ -754,7 +798,7 @@ fw::Task CatalogerObj::SaveFinisher() {
             co_await CloseStream(stream, written);
         }
         if (!written) {
-            ReportProblem(StatusLogNotSavedLine(s.FO_SaveLocation->AbsolutePath() + name));
+            ReportProblem(StatusLogNotSavedLine(InSaveFolder(name)));
             ParentWindow->setStatusLogNotWritten(true);
         }
     } else if (mode == CatalogerSettingsMgrObj::kStatusLogInCatalog) {
@@ -770,6 +814,7 @@ fw::Task CatalogerObj::SaveFinisher() {
             }
         }
         if (!CatalogWriter) {
+            co_await WindowViewText::SharedTurn(this); // held already after the catalog; a stopped run waits
             WindowViewText::Shared()->Control<fw::TextArea>("EditField1")->AppendText(ParentWindow->SL_StatusLogField()->Text());
         }
     }
@@ -782,6 +827,8 @@ fw::Task CatalogerObj::SaveFinisher() {
             co_await SaveCatalogToTextWindow(false);
         }
     }
+    // Everything of this run that goes into the shared text window is there.
+    WindowViewText::EndSharedTurn(this);
 
     if (!s.FO_01_ViewCatalog) co_return;
     if (!s.FO_SaveLocation) {

@@ -79,6 +79,11 @@ public:
     // came from a document given to the application or the drag-and-drop-only preference is off.
     static bool QuitWanted(bool quitWhenFinished, bool dragAndDropOnly, bool dragAndDropStart);
 
+    // Carries out the quit held for the runs under way once it is due: no run is under way and the
+    // application is not opening the documents it was started with. It then happens only if the quit
+    // preferences still ask for it and no window holds the only copy of what a run made.
+    static void CarryOutDueQuit();
+
     // True once the user chose Stop in the stop sheet: the run is then suspended for good.
     bool StoppedByUser() const { return mStoppedByUser; }
 
@@ -89,12 +94,17 @@ public:
     static std::string PackageTestFailedLine(const std::string& path, const std::string& reason);
     static std::string FolderLoopLine(const std::string& path, const std::string& insidePath);
     static std::string StatusLogNotSavedLine(const std::string& path);
+    // The catalog file could not be written (created, written whole, or put in place), and why: the
+    // system's reason, or kNotAFileName for a catalog name that is not a plain file name.
+    static std::string CatalogNotWrittenLine(const std::string& path, const std::string& reason);
 
     // The texts the run shows, as constants so that callers and tests use the very same words.
     static const char* const kStopMessage;
     static const char* const kStopExplanationFirst;
     static const char* const kStopExplanationSecond;
     static const char* const kFallbackMessage;
+    static const char* const kNotAFileName;
+    static const char* const kNoRoomForText;
 
 protected:
     // --- The run's own operations ---
@@ -136,6 +146,10 @@ protected:
     void AppendPrepLine(std::string& out, int32_t i);
     // The catalog in the shared catalog text window, with the fall-back message at the end.
     fw::Task SaveCatalogToTextWindow(bool reportCollecting);
+    // The path of a file of that name in the save folder, as the status lines name it.
+    std::string InSaveFolder(const std::string& name) const;
+    // Reports the line naming the catalog file that CatalogWriter could not write, with its reason.
+    void ReportCatalogNotWritten();
     // Reports a status line / shows a status bar text through the settings object.
     void Report(const std::string& text);
     // Reports a status line naming something the run could not read, walk, test or write. Where nobody

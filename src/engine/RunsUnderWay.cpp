@@ -12,6 +12,7 @@ std::vector<const CatalogerObj*>& Runs() {
 }
 
 bool quitAsked = false;
+bool askedByDocumentRun = false;
 
 } // namespace
 
@@ -28,14 +29,23 @@ bool RunsUnderWay::Leave(const CatalogerObj* run) {
 
 int RunsUnderWay::Count() { return static_cast<int>(Runs().size()); }
 
-void RunsUnderWay::AskQuit() { quitAsked = true; }
+void RunsUnderWay::AskQuit(bool documentRun) {
+    quitAsked = true;
+    askedByDocumentRun = askedByDocumentRun || documentRun;
+}
 
-void RunsUnderWay::DropQuit() { quitAsked = false; }
+void RunsUnderWay::DropQuit() {
+    quitAsked = false;
+    askedByDocumentRun = false;
+}
 
 bool RunsUnderWay::QuitAsked() { return quitAsked; }
+
+bool RunsUnderWay::QuitAskedByDocumentRun() { return quitAsked && askedByDocumentRun; }
 
 bool RunsUnderWay::TakeDueQuit() {
     if (!quitAsked || !Runs().empty()) return false;
     quitAsked = false;
+    askedByDocumentRun = false;
     return true;
 }

@@ -15,11 +15,15 @@ public:
     static bool Leave(const CatalogerObj* run);
     static int Count();
 
-    // The quit held for the runs under way: asked by a run whose end wants the application to quit,
-    // dropped by one whose end must keep it.
-    static void AskQuit();
+    // The quit held for the runs under way: asked by a run whose end wants the application to quit
+    // (`documentRun`: the run of a window made for a folder or file given to the application), dropped by
+    // one whose end must keep it.
+    static void AskQuit(bool documentRun);
     static void DropQuit();
     static bool QuitAsked();
+    // Whether a run of a window made for a document asked for the held quit: the preferences, as they
+    // stand when the quit falls due, are asked again for it.
+    static bool QuitAskedByDocumentRun();
     // True when a quit was asked and no run is under way any more: the quit is due now, and is no longer
     // held (a second call gives False).
     static bool TakeDueQuit();

@@ -164,11 +164,12 @@ fw::Ref<fw::XmlDocument> CatalogerSettingsFileMgrObj::LoadSettingsDocument(const
     reason.clear();
     if (!file) return nullptr;
     // Only a regular file opens (a FIFO, socket, device or folder is treated as missing, at once); a
-    // regular file that would not open (no permission) is named with the system's reason.
+    // regular file that would not open (no permission), and a name under which nothing exists, are
+    // named with the system's reason.
     fw::Ref<fw::TextInputStream> stream = file->OpenAsTextFile();
     if (!stream) {
         const std::string openError = fw::TextInputStream::LastError();
-        if (file->IsRegularFile()) reason = openError;
+        if (file->IsRegularFile() || !file->Exists()) reason = openError;
         return nullptr;
     }
     auto document = fw::New<fw::XmlDocument>();

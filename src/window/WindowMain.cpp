@@ -368,8 +368,12 @@ void WindowMain::SaveStatusLog() {
         out->Write(text);
         written = out->Close();
     }
-    if (!written)
+    if (!written) {
         fw::MsgBox("The status log could not be saved to " + settings->FO_StatusLogLocation->AbsolutePath() + ".");
+        return;
+    }
+    // A copy is on disk now: the window no longer holds the only one.
+    setStatusLogNotWritten(false);
 }
 
 void WindowMain::SelectSaveLocation() {

@@ -59,7 +59,8 @@ public:
     bool WindowNeedsSaving() const;
     void setWindowNeedsSaving(bool value);
     // The status log holds a run's log whose file could not be written, and nowhere else: while the window
-    // is open, no run's end quits the application. A run sets it; the window's next run clears it.
+    // is open, no run's end quits the application. A run sets it; the window's next run, or the user saving the
+    // status log (Save Status Log), clears it.
     bool StatusLogNotWritten() const;
     void setStatusLogNotWritten(bool value);
 

@@ -1,5 +1,8 @@
 #include "window/WindowViewText.h"
 
+#include <deque>
+#include <utility>
+
 #include "platform/core/Date.h"
 #include "platform/core/TextOutputStream.h"
 #include "platform/gui/Application.h"
@@ -23,7 +26,49 @@ fw::Ref<WindowViewText> OpenSharedWindow(fw::Application& app) {
     return nullptr;
 }
 
+// Whose turn it is to write into the shared window, and who waits for it, first asked first.
+struct SharedTurns {
+    const void* holder = nullptr;
+    std::deque<std::pair<const void*, fw::AsyncResult<bool>>> waiting;
+};
+
+SharedTurns& Turns() {
+    static SharedTurns turns;
+    return turns;
+}
+
 } // namespace
+
+fw::AsyncResult<bool> WindowViewText::SharedTurn(const void* writer) {
+    SharedTurns& turns = Turns();
+    fw::AsyncResult<bool> turn;
+    if (turns.holder == nullptr || turns.holder == writer) {
+        turns.holder = writer;
+        turn.Set(true);
+        return turn;
+    }
+    for (const auto& [waiter, result] : turns.waiting)
+        if (waiter == writer) return result;
+    turns.waiting.emplace_back(writer, turn);
+    return turn;
+}
+
+void WindowViewText::EndSharedTurn(const void* writer) {
+    SharedTurns& turns = Turns();
+    if (writer == nullptr) return;
+    if (turns.holder != writer) {
+        std::erase_if(turns.waiting, [writer](const auto& w) { return w.first == writer; });
+        return;
+    }
+    turns.holder = nullptr;
+    if (turns.waiting.empty()) return;
+    auto [next, result] = std::move(turns.waiting.front());
+    turns.waiting.pop_front();
+    turns.holder = next;
+    result.Set(true); // the next writer goes on from the event loop
+}
+
+const void* WindowViewText::SharedTurnHolder() { return Turns().holder; }
 
 fw::Ref<WindowViewText> WindowViewText::Shared() {
     fw::Application* app = fw::Application::Current();
@@ -96,7 +141,9 @@ bool WindowViewText::_FileSaveCatalog_Action() {
             stream->Write(text);
             written = stream->Close();
         }
-        if (!written)
+        if (written)
+            ParentWindow->setStatusLogNotWritten(false); // the window no longer holds the only copy
+        else
             fw::MsgBox("The status log could not be saved to " + settings->FO_StatusLogLocation->AbsolutePath() + ".");
     }
     return true;

@@ -2,12 +2,13 @@
 // WindowViewText: the catalog text window, one read-only text area (EditField1) that fills it. The
 // cataloging run makes a new one per finished run to show the catalog it wrote (with the run's cataloger
 // window as ParentWindow), and writes into one shared instance without parent (Shared()) when the
-// catalog file cannot be written. Its one command, Save Catalog File, saves the parent cataloger
+// catalog file cannot be written, one run at a time (SharedTurn). Its one command, Save Catalog File, saves the parent cataloger
 // window's status log. Owned by the framework's window list; the run only makes and fills it.
 
 #include <string>
 
 #include "platform/core/Ref.h"
+#include "platform/gui/Task.h"
 #include "platform/gui/Window.h"
 
 class WindowMain;
@@ -26,6 +27,16 @@ public:
     // Whether the shared window is open: it holds a catalog that could not be written, and nowhere else.
     static bool SharedIsOpen();
     bool IsShared() const { return mShared; }
+
+    // The shared window takes one catalog at a time, so that what the user copies out of it is one
+    // catalog, never the lines of two mixed. A writer (a run) awaits its turn before its first line goes
+    // in and ends it after its last; one that asks while another has the turn waits, in the order asked.
+    // Asking again while holding the turn gives it at once. EndSharedTurn hands the turn to the next
+    // writer; a writer that ends it while still waiting leaves the queue.
+    static fw::AsyncResult<bool> SharedTurn(const void* writer);
+    static void EndSharedTurn(const void* writer);
+    // The writer that has the turn; nullptr when none.
+    static const void* SharedTurnHolder();
 
     fw::WindowDesign Design() const override; // "Catalog", 480 x 360 and no smaller, resizable
     void Layout() override;

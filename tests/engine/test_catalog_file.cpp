@@ -19,6 +19,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <memory>
 #include <new>
@@ -582,19 +584,24 @@ private slots:
                  QStringList{"catalog.txt"});
     }
 
+    // The catalog file cannot be written: one status line names it and says why, and the catalog goes
+    // into the shared text window.
     void fallBackToTheSharedTextWindow_data() {
         QTest::addColumn<QString>("which");
-        QTest::newRow("save folder missing") << "missing";
-        QTest::newRow("save folder is a file") << "file";
-        QTest::newRow("a folder has the catalog's name") << "folder";
-        QTest::newRow("catalog name is not a plain file name") << "badname";
-        QTest::newRow("catalog name is empty") << "emptyname";
-        QTest::newRow("catalog name is ..") << "dotdot";
-        QTest::newRow("catalog name is .") << "dot";
-        QTest::newRow("save folder is read-only") << "readonly";
+        QTest::addColumn<QString>("reason"); // in the status line naming the catalog file
+        const QString notAFileName = CatalogerObj::kNotAFileName;
+        QTest::newRow("save folder missing") << "missing" << QString(std::strerror(ENOENT));
+        QTest::newRow("save folder is a file") << "file" << QString(std::strerror(ENOTDIR));
+        QTest::newRow("a folder has the catalog's name") << "folder" << QString(std::strerror(EISDIR));
+        QTest::newRow("catalog name is not a plain file name") << "badname" << notAFileName;
+        QTest::newRow("catalog name is empty") << "emptyname" << notAFileName;
+        QTest::newRow("catalog name is ..") << "dotdot" << notAFileName;
+        QTest::newRow("catalog name is .") << "dot" << notAFileName;
+        QTest::newRow("save folder is read-only") << "readonly" << QString(std::strerror(EACCES));
     }
     void fallBackToTheSharedTextWindow() {
         QFETCH(QString, which);
+        QFETCH(QString, reason);
         Tree tree;
         tree.File("a.txt", "hello");
         tree.File("b.txt", "hi");
@@ -651,8 +658,11 @@ private slots:
         QCOMPARE(shown[0].message, std::string("There was a problem saving the file. The catalog data will placed "
                                                "into a text window. Be sure to save the catalog data before "
                                                "closing the window."));
-        QVERIFY(StatusLog(w).find("Saving catalog.\nCollecting catalog data for writing\nCataloger stopped.\n") !=
-                std::string::npos);
+        const std::string folderPath = saveFolder.back() == '/' ? saveFolder : saveFolder + "/";
+        const std::string notWritten = CatalogerObj::CatalogNotWrittenLine(folderPath + name, reason.toStdString());
+        QVERIFY2(StatusLog(w).find("Saving catalog.\n" + notWritten + "\nCollecting catalog data for writing\nCataloger stopped.\n") !=
+                     std::string::npos,
+                 StatusLog(w).c_str());
         if (which == "folder") QCOMPARE(ReadWhole(save.Path("catalog.txt/keep")), std::string("kept"));
         // Nothing, not even a temporary file, is left in the save folder.
         if (which == "readonly" || which == "badname" || which == "emptyname" || which == "dot" || which == "dotdot")

@@ -331,12 +331,18 @@ FolderItemRef DocumentItem(const std::string& path) {
 } // namespace
 
 void Application::Start() {
+    // A message about one of the documents waits for its answer in an event loop of its own, where what
+    // an earlier document started may end: the program asks OpeningStartupDocuments, so that nothing
+    // ends the application before the documents after it have been opened.
+    openingStartupDocuments_ = true;
     gui::Dispatch([this] { Event_Open(); });
     for (const auto& path : arguments_) {
         if (path.empty()) continue;
         gui::Dispatch([this, &path] { Event_OpenDocument(DocumentItem(path)); });
     }
+    openingStartupDocuments_ = false;
     UpdateMenuHost();
+    gui::Dispatch([this] { Event_StartupDocumentsOpened(); });
 }
 
 bool Application::Quit() {

@@ -1,7 +1,9 @@
 #pragma once
 // fw::Application: the application object and its event loop; the program's App derives from it and
 // exactly one exists per process. It raises Event_Open once when the loop starts, then
-// Event_OpenDocument for each command-line argument (made absolute, in order; an empty one is ignored);
+// Event_OpenDocument for each command-line argument (made absolute, in order; an empty one is ignored),
+// then Event_StartupDocumentsOpened; OpeningStartupDocuments is True from before the first of these to
+// after the last Event_OpenDocument, also while a message about one of the documents waits;
 // Quit asks every window and the application whether it may close, then raises Event_Close and ends the
 // loop.
 //
@@ -45,6 +47,10 @@ public:
 
     virtual void Event_Open() {}
     virtual void Event_OpenDocument(FolderItemRef /*item*/) {}
+    // Once, after Event_Open and the documents given at start-up have been opened.
+    virtual void Event_StartupDocumentsOpened() {}
+    // True while the start-up opens the documents it was given (Event_Open included).
+    bool OpeningStartupDocuments() const { return openingStartupDocuments_; }
     virtual bool Event_CancelClose() { return false; } // True keeps the program running
     virtual void Event_Close() {}
     virtual void Event_EnableMenuItems() {}
@@ -108,6 +114,7 @@ private:
     QApplication* qapp_ = nullptr;
     bool ownsQApp_ = false;
     bool quitting_ = false;
+    bool openingStartupDocuments_ = false;
     std::vector<std::shared_ptr<fw::Window>> windows_;
     Ref<fw::MenuBar> menuBar_;
     std::map<std::string, std::function<bool()>> menuHandlers_;

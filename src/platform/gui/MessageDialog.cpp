@@ -113,6 +113,21 @@ AsyncResult<Ref<MessageDialogButton>> MessageDialog::Open(const Ref<fw::Window>&
     }
 
     EchoWhereUnseen(Message, Explanation);
+    if (!gui::MessagesCanBeAnswered()) {
+        // Nobody can answer here. A message that only informs has been told once its text is on the
+        // standard error, and the program goes on; a question with a choice still waits for its answer.
+        Ref<MessageDialogButton> only;
+        int visible = 0;
+        for (auto& b : buttons)
+            if (b && b->Visible) {
+                only = b;
+                ++visible;
+            }
+        if (visible == 1) {
+            result.Set(only);
+            return result;
+        }
+    }
     QWidget* parent = window ? ParentFor(window) : nullptr;
     auto* box = new QMessageBox(parent);
     box->setIcon(QtIcon(Icon));
@@ -179,6 +194,7 @@ QMessageBox* NewMsgBox(const std::string& text) {
 void MsgBox(const std::string& text) {
     if (RecordedMsgBox(text, false)) return;
     EchoWhereUnseen(text);
+    if (!gui::MessagesCanBeAnswered()) return; // told: its one answer needs nobody
     std::unique_ptr<QMessageBox> box(NewMsgBox(text));
     gui::NestedLoopScope nested;
     box->exec();
@@ -191,6 +207,10 @@ AsyncResult<bool> MsgBoxAsync(const std::string& text) {
         return result;
     }
     EchoWhereUnseen(text);
+    if (!gui::MessagesCanBeAnswered()) {
+        result.Set(true);
+        return result;
+    }
     auto* box = NewMsgBox(text);
     box->setAttribute(Qt::WA_DeleteOnClose);
     QObject::connect(box, &QMessageBox::finished, qApp, [result]() mutable {

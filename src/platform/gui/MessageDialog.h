@@ -5,10 +5,12 @@
 // for the answer; inside one use the Async forms with co_await, which open the dialog and resume the
 // thread when it is answered, so the event loop and the other windows go on meanwhile.
 // With the DialogTestHook installed no dialog is shown and answers come from the hook. Under a platform
-// with no screen (offscreen, minimal) every dialog also writes its message and explanation to the
-// standard error, since nobody can see it there.
+// with no screen (offscreen, minimal) every dialog writes its message and explanation to the standard
+// error, since nobody can see it there; one with a single button (a message that only informs) is then
+// answered with that button at once, while a question with several answers is shown and waits.
 //
-// fw::MsgBox: a message with an OK button (MsgBoxAsync inside a thread).
+// fw::MsgBox: a message with an OK button (MsgBoxAsync inside a thread); where nobody can see it, it
+// returns once its text is on the standard error.
 //
 // fw::EchoWhereUnseen: under a platform with no screen, writes a text nobody can see there (a message,
 // and its explanation on a line of its own) to the standard error; elsewhere does nothing.

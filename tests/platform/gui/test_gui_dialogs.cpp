@@ -161,21 +161,31 @@ private slots:
     }
 
     // Under a platform with no screen (the tests' offscreen one) nobody sees a message box: its message
-    // and explanation also go to the standard error, and the box is shown and answered as before.
+    // and explanation also go to the standard error. Nobody can answer it either: a message that only
+    // informs (one button) is answered with that button once its text is written, and no box waits; a
+    // question with several answers is shown and waits for its answer as before.
     void unseenMessagesAlsoGoToTheStandardError_data() {
         QTest::addColumn<QString>("call");
-        QTest::newRow("MsgBox") << "MsgBox";
-        QTest::newRow("MsgBoxAsync") << "MsgBoxAsync";
-        QTest::newRow("ShowModal") << "ShowModal";
-        QTest::newRow("ShowModalWithin") << "ShowModalWithin";
-        QTest::newRow("ShowModalWithinAsync") << "ShowModalWithinAsync";
+        QTest::addColumn<bool>("question"); // the dialog has three buttons, else only OK
+        QTest::newRow("MsgBox") << "MsgBox" << false;
+        QTest::newRow("MsgBoxAsync") << "MsgBoxAsync" << false;
+        for (const char* call : {"ShowModal", "ShowModalWithin", "ShowModalWithinAsync"}) {
+            QTest::addRow("%s, a message", call) << call << false;
+            QTest::addRow("%s, a question", call) << call << true;
+        }
     }
     void unseenMessagesAlsoGoToTheStandardError() {
         QFETCH(QString, call);
+        QFETCH(bool, question);
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("offscreen"));
         auto w = Window::Make<SheetWindow>();
         w->Show();
         auto d = SaveQuestion();
+        if (!question) {
+            d->ActionButton->Caption = "OK";
+            d->AlternateActionButton->Visible = false;
+            d->CancelButton->Visible = false;
+        }
         const bool msgBox = call.startsWith("MsgBox");
         const std::string text = "The catalog could not be written.";
         const std::string expected = msgBox ? text + "\n" : d->Message + "\n" + d->Explanation + "\n";
@@ -183,7 +193,7 @@ private slots:
         Hook::Uninstall();
         quarlin_test::StandardErrorCapture capture;
         QVERIFY(capture.Active());
-        // The box is answered as a user would answer it, once it is there.
+        // A box that is shown is answered as a user would answer it, once it is there.
         QString seen;
         QTimer answer;
         QObject::connect(&answer, &QTimer::timeout, [&] {
@@ -200,25 +210,33 @@ private slots:
             answered = true;
         } else if (call == "MsgBoxAsync") {
             AsyncResult<bool> result = MsgBoxAsync(text);
-            QTRY_VERIFY_WITH_TIMEOUT(result.await_ready(), quarlin_test::kPatienceMs);
-            answered = result.await_ready();
+            answered = result.await_ready(); // at once: nobody is there to answer
         } else if (call == "ShowModal") {
             pressed = d->ShowModal();
         } else if (call == "ShowModalWithin") {
             pressed = d->ShowModalWithin(w);
         } else {
             auto result = d->ShowModalWithinAsync(w);
-            QTRY_VERIFY_WITH_TIMEOUT(result.await_ready(), quarlin_test::kPatienceMs);
-            pressed = result.Value();
+            if (question) QTRY_VERIFY_WITH_TIMEOUT(result.await_ready(), quarlin_test::kPatienceMs);
+            if (result.await_ready()) pressed = result.Value();
         }
+        // A message that only informs left no box behind to be answered later.
+        QTest::qWait(20);
+        const bool boxLeft = ShownMessageBox() != nullptr;
         answer.stop();
         const std::string written = capture.Take();
         Hook::Install();
         w->Close();
 
-        QCOMPARE(seen.toStdString(), msgBox ? text : d->Message);
-        QVERIFY(answered || pressed);
         QVERIFY2(written.find(expected) != std::string::npos, written.c_str());
+        QVERIFY(!boxLeft);
+        if (question) {
+            QCOMPARE(seen.toStdString(), d->Message); // shown, and answered by the user
+            QVERIFY(pressed == d->ActionButton);
+        } else {
+            QVERIFY(seen.isEmpty()); // never shown
+            QVERIFY(answered || pressed == d->ActionButton);
+        }
     }
 
     void beepIsCounted() {
