@@ -22,12 +22,20 @@
 #include "support/AppTestSupport.h"
 #include "support/EngineTestSupport.h"
 #include "support/GuiTestMain.h"
+#include "support/TestCopy.h"
+#include "support/TestFiles.h"
 #include "window/WindowMain.h"
 #include "window/WindowViewText.h"
 
 using enginetest::Tree;
 
 namespace {
+
+// Set in the copy of this test that starts the application with the documents it names, one a line.
+constexpr char kStartupCopy[] = "QUARLIN_TEST_STARTUP_DOCUMENTS";
+// How long that copy waits for the application to quit: the runs take seconds; well within the test
+// framework's own limit on a test function, so that a quit that never comes fails saying so.
+constexpr int kStartupQuitPatienceMs = 2 * 60 * 1000;
 
 // The quit preference on, for the windows made for a document opened with the application only.
 struct QuitWhenFinishedDragAndDropOnly {
@@ -76,6 +84,64 @@ class TestQuit : public QObject {
 
 private:
     std::unique_ptr<App> app_;
+
+    // In a copy of this test: the application made anew as the program makes it, started with `documents`
+    // and run until it quits. While the one message of the start-up is up, the runs started before it go
+    // on to their ends; nothing quits meanwhile, and every folder given is cataloged onto the Desktop.
+    void StartWith(const QStringList& documents) {
+        QVERIFY(quarlin_test::WriteQuitWhenFinishedPreferences(qEnvironmentVariable("HOME"), true));
+        std::vector<QByteArray> arguments{"test_quit"};
+        for (const QString& d : documents) arguments.push_back(d.toUtf8());
+        static std::vector<char*> argv; // the application keeps what it is given
+        argv.clear();
+        for (QByteArray& a : arguments) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        static int argc;
+        argc = static_cast<int>(arguments.size());
+        _ReleaseModuleReferences();
+        app_.reset();
+        app_ = _Startup(argc, argv.data());
+
+        fw::DialogTestHook::Install();
+        int messages = 0;
+        bool runsEnded = false;
+        bool quitWhileUp = false;
+        fw::DialogTestHook::WhenShown([&](const fw::DialogTestHook::Shown& shown) {
+            if (shown.kind != fw::DialogTestHook::Kind::MessageDialog) return;
+            ++messages;
+            QDeadlineTimer patience(enginetest::kRunTimeoutMs);
+            while (RunsUnderWay::Count() > 0 && !patience.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            runsEnded = RunsUnderWay::Count() == 0;
+            enginetest::Settle(); // a quit asked by those ends would be taken up by now
+            quitWhileUp = app_->Quitting();
+        });
+        // A quit that never comes ends the loop here, well within the test framework's own limit.
+        bool gaveUp = false;
+        QTimer::singleShot(kStartupQuitPatienceMs, qApp, [&gaveUp] {
+            gaveUp = true;
+            QCoreApplication::exit(2);
+        });
+        const int status = app_->Run();
+        fw::DialogTestHook::Install(); // takes the look above away with it
+        QVERIFY2(!gaveUp, "the application did not quit after the runs of the folders it was given");
+        QCOMPARE(status, 0);
+        QCOMPARE(messages, 1);
+        QVERIFY(runsEnded);
+        QVERIFY2(!quitWhileUp, "the application quit while a message of its start-up was up");
+        const QString desktop = qEnvironmentVariable("HOME") + "/Desktop/";
+        for (const QString& d : documents) {
+            const QFileInfo document(d);
+            if (!document.isDir()) continue;
+            const QStringList catalogs = QDir(desktop).entryList({document.fileName() + "_Catalog_*.txt"}, QDir::Files);
+            QCOMPARE(catalogs.size(), 1);
+            const std::string catalog = enginetest::ReadWhole((desktop + catalogs[0]).toStdString());
+            const QStringList files = QDir(d).entryList(QDir::Files);
+            QVERIFY(!files.isEmpty());
+            for (const QString& f : files)
+                QVERIFY2(catalog.find((d + "/" + f).toStdString()) != std::string::npos, qPrintable(f));
+        }
+    }
 
 private slots:
     void initTestCase() {
@@ -261,12 +327,17 @@ private slots:
     // window's run quit while that window holds it; once that window has started another run, or has been
     // closed, a run's end quits again.
     void aStatusLogNotWrittenKeepsTheApplication_data() {
-        QTest::addColumn<bool>("runsAgain"); // else the window holding the log is closed
-        QTest::newRow("the window runs again") << true;
-        QTest::newRow("the window is closed") << false;
+        QTest::addColumn<QString>("then"); // what becomes of the window holding the log
+        QTest::addColumn<bool>("quits");   // at the end of the other window's next run
+        QTest::newRow("the window runs again") << "runs again" << true;
+        QTest::newRow("the window is closed") << "closed" << true;
+        QTest::newRow("its status log is saved") << "log saved" << true;
+        QTest::newRow("its status log is saved from the catalog view") << "log saved from view" << true;
+        QTest::newRow("its status log cannot be saved either") << "log not saved" << false;
     }
     void aStatusLogNotWrittenKeepsTheApplication() {
-        QFETCH(bool, runsAgain);
+        QFETCH(QString, then);
+        QFETCH(bool, quits);
         fw::DialogTestHook::Install();
         const QuitWhenFinishedDragAndDropOnly preferences;
         Tree tree;
@@ -291,20 +362,121 @@ private slots:
         QVERIFY(enginetest::Settle());
         QCOMPARE(enginetest::QuitsAskedOf(front), 0); // the holder's window still holds the log
 
-        if (runsAgain) {
+        if (then == "runs again") {
             QVERIFY(QDir(QString::fromStdString(log)).removeRecursively());
             holder->CatalogerSettingsMgr()->DragAndDropStart = false; // its own end asks for no quit
             QVERIFY(fw::WaitForThread(StartRun(holder), enginetest::kRunTimeoutMs));
             QVERIFY(QFileInfo(QString::fromStdString(log)).isFile());
             QVERIFY(enginetest::Settle());
             QCOMPARE(enginetest::QuitsAskedOf(front), 0);
-        } else {
+        } else if (then == "closed") {
             QVERIFY(holder->Close());
+        } else {
+            // The user saves the log the run could not write: from the window (Save Status Log), or from a
+            // view of the catalog (its Save Catalog File saves the cataloger window's log). A copy on disk
+            // holds nothing back; a save that fails leaves the window holding the only one.
+            const std::string copy = then == "log not saved" ? save.Path("gone/log.txt") : save.Path("log.txt");
+            fw::DialogTestHook::AnswerPath(copy);
+            if (then == "log saved from view") {
+                auto view = fw::Window::Make<WindowViewText>();
+                view->ParentWindow = holder;
+                QVERIFY(view->_FileSaveCatalog_Action());
+                view->Close();
+            } else {
+                holder->SaveStatusLog();
+            }
+            QCOMPARE(enginetest::Exists(copy), then != "log not saved");
+            if (then != "log not saved") QCOMPARE(enginetest::ReadWhole(copy), enginetest::StatusLog(holder));
+            QCOMPARE(holder->StatusLogNotWritten(), then == "log not saved");
         }
         QVERIFY(fw::WaitForThread(StartRun(other), enginetest::kRunTimeoutMs));
         QVERIFY(enginetest::Settle());
-        QCOMPARE(enginetest::QuitsAskedOf(front), 1);
+        QCOMPARE(enginetest::QuitsAskedOf(front), quits ? 1 : 0);
         QVERIFY(!app_->Quitting());
+        if (then == "log not saved")
+            QVERIFY(fw::DialogTestHook::Record().back().message.find("The status log could not be saved to ") == 0);
+    }
+
+    // The folders and files the application is started with, the quit preference on: a message about one of
+    // them waits for its answer while the runs of the folders before it go on to their ends (the event loop
+    // turns meanwhile, as it does while a user reads the message). Their end asks for the quit, which
+    // waits until the last document has been opened: the folders after the message are cataloged too,
+    // and the application ends once every run has, also when the message came last.
+    void aMessageAtStartUpHoldsTheQuitBackUntilTheLastDocument_data() {
+        QTest::addColumn<QString>("documents"); // below the test's folder, one a line
+        QTest::newRow("a folder after the message") << "Small\nnotes.txt\nLarge";
+        QTest::newRow("the message last") << "Small\nLarge\nnotes.txt";
+    }
+    void aMessageAtStartUpHoldsTheQuitBackUntilTheLastDocument() {
+        QFETCH(QString, documents);
+        if (qEnvironmentVariableIsSet(kStartupCopy)) {
+            StartWith(qEnvironmentVariable(kStartupCopy).split('\n'));
+            return;
+        }
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString root = QDir(dir.path()).canonicalPath();
+        QVERIFY(QDir().mkpath(root + "/Small"));
+        QVERIFY(quarlin_test::Write(root + "/Small/one.txt", "one"));
+        QVERIFY(QDir().mkpath(root + "/Large"));
+        for (int i = 0; i < 50; ++i) QVERIFY(quarlin_test::Write(root + QStringLiteral("/Large/f%1").arg(i), ""));
+        QVERIFY(quarlin_test::Write(root + "/notes.txt", "just some notes"));
+        QStringList paths;
+        for (const QString& name : documents.split('\n')) paths << root + "/" + name;
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(kStartupCopy, paths.join('\n'));
+        QByteArray output;
+        const QString function = QString("aMessageAtStartUpHoldsTheQuitBackUntilTheLastDocument:") + QTest::currentDataTag();
+        QVERIFY2(quarlin_test::RunTestCopy(function, env, output), output.constData());
+        QVERIFY2(output.contains("PASS   : TestQuit::aMessageAtStartUpHoldsTheQuitBackUntilTheLastDocument"),
+                 output.constData());
+    }
+
+    // A quit asked by the end of one run waits for another run under way; when it falls due, the quit
+    // preferences are asked again: switched off meanwhile (or, for a run of a window the user made, the
+    // drag-and-drop-only switch turned on), they keep the application.
+    void aWaitingQuitHappensOnlyIfThePreferencesStillAskForIt_data() {
+        QTest::addColumn<bool>("askedByDocumentWindow"); // the run that asks is a dropped folder's
+        QTest::addColumn<bool>("quitOnAfter");           // the preferences when the quit falls due
+        QTest::addColumn<bool>("dragAndDropOnlyAfter");
+        QTest::addColumn<bool>("quits");
+        QTest::newRow("unchanged") << false << true << false << true;
+        QTest::newRow("quit switched off") << false << false << false << false;
+        QTest::newRow("a document's window, quit switched off") << true << false << true << false;
+        QTest::newRow("drag and drop only switched on") << false << true << true << false;
+        QTest::newRow("a document's window, drag and drop only switched on") << true << true << true << true;
+    }
+    void aWaitingQuitHappensOnlyIfThePreferencesStillAskForIt() {
+        QFETCH(bool, askedByDocumentWindow);
+        QFETCH(bool, quitOnAfter);
+        QFETCH(bool, dragAndDropOnlyAfter);
+        QFETCH(bool, quits);
+        fw::DialogTestHook::Install();
+        const QuitWhenFinishedDragAndDropOnly restored; // puts the switches back off whatever happens
+        PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly = false;
+        Tree empty;
+        Tree tree;
+        tree.File("b.txt", "b");
+        Tree save;
+        auto a = CatalogerWindow(empty.Root(), save.Root(), "a.txt", false);
+        auto b = CatalogerWindow(tree.Root(), save.Root(), "b.txt", askedByDocumentWindow);
+        const auto front = fw::Window::Make<WindowMain>();
+        front->setWindowNeedsSaving(true);
+
+        auto runA = StartRunAskedToStop(a);
+        QTRY_COMPARE_WITH_TIMEOUT(fw::DialogTestHook::Pending(), 1, enginetest::kRunTimeoutMs);
+        PreferencesMgr::QuitWhenCatalogerFinished = true;
+        QVERIFY(fw::WaitForThread(StartRun(b), enginetest::kRunTimeoutMs));
+        QVERIFY(RunsUnderWay::QuitAsked()); // held for A
+        PreferencesMgr::QuitWhenCatalogerFinished = quitOnAfter;
+        PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly = dragAndDropOnlyAfter;
+        fw::DialogTestHook::AnswerButton(fw::DialogTestHook::CancelButton); // A goes on to its end
+        QVERIFY(fw::WaitForThread(runA, enginetest::kRunTimeoutMs));
+        QVERIFY(runA->Finished());
+        QVERIFY(enginetest::Settle());
+        QCOMPARE(enginetest::QuitsAskedOf(front), quits ? 1 : 0);
+        QVERIFY(!RunsUnderWay::QuitAsked()); // a quit that did not happen is not held for a later run
     }
 
     void quitAsksModifiedWindowsThenSavesPreferences() {

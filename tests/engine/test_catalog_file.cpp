@@ -675,6 +675,109 @@ private slots:
         CloseSharedTextWindows();
     }
 
+    // Runs whose catalogs cannot be written fall back at the same time: the shared window takes one catalog
+    // at a time, each one whole (its metadata, column line, items, and its status log when that goes at the
+    // end of the catalog), one after the other, whatever turns the runs take; a run stopped meanwhile with
+    // its status log going to the window waits for its turn too.
+    void fallBacksAtOnceGoInOneCatalogAtATime_data() {
+        QTest::addColumn<int>("statusLogMode");
+        QTest::addColumn<int>("runs");
+        QTest::newRow("two runs") << int(CatalogerSettingsMgrObj::kStatusLogNotSaved) << 2;
+        QTest::newRow("three runs") << int(CatalogerSettingsMgrObj::kStatusLogNotSaved) << 3;
+        QTest::newRow("two runs, each status log at the end of its catalog")
+            << int(CatalogerSettingsMgrObj::kStatusLogInCatalog) << 2;
+    }
+    void fallBacksAtOnceGoInOneCatalogAtATime() {
+        QFETCH(int, statusLogMode);
+        QFETCH(int, runs);
+        constexpr int kFiles = 40;
+        Tree save;
+        std::vector<std::unique_ptr<Tree>> trees;
+        std::vector<fw::Ref<WindowMain>> windows;
+        std::vector<std::shared_ptr<CatalogerObj>> started;
+        CloseSharedTextWindows();
+        for (int r = 0; r < runs; ++r) {
+            trees.push_back(std::make_unique<Tree>());
+            for (int i = 0; i < kFiles; ++i) trees[r]->File(std::string(1, char('a' + r)) + std::to_string(100 + i), "x");
+            auto w = MakeWindow(trees[r]->Root(), save.Path("missing"), "catalog.txt");
+            SetProperties(*w->CatalogerSettingsMgr(), "Name,Path");
+            w->CatalogerSettingsMgr()->FO_01_SaveStatusLog = statusLogMode;
+            windows.push_back(w);
+        }
+        for (const auto& w : windows) {
+            auto run = std::make_shared<CatalogerObj>();
+            run->Constructor(w);
+            run->Run();
+            started.push_back(run);
+        }
+        for (const auto& run : started) QVERIFY(fw::WaitForThread(run, kRunTimeoutMs));
+        QCOMPARE(WindowViewText::SharedTurnHolder(), nullptr);
+
+        // Each run's catalog as it goes into the window alone.
+        std::vector<std::string> blocks;
+        for (int r = 0; r < runs; ++r) {
+            std::string block = HeaderText(trees[r]->Root()) + "\n" + std::to_string(kFiles) +
+                                " files and folders cataloged\nName\tPath\t\n";
+            for (int i = 0; i < kFiles; ++i) {
+                const std::string name = std::string(1, char('a' + r)) + std::to_string(100 + i);
+                block += name + "\t" + trees[r]->Path(name) + "\t\n";
+            }
+            if (statusLogMode == CatalogerSettingsMgrObj::kStatusLogInCatalog) block += StatusLog(windows[r]);
+            blocks.push_back(block);
+        }
+        const std::string text = WindowViewText::Shared()->Control<fw::TextArea>("EditField1")->Text();
+        // In the order the runs came to the window, which the test does not fix: every order is tried.
+        std::vector<int> order(static_cast<size_t>(runs));
+        for (int r = 0; r < runs; ++r) order[static_cast<size_t>(r)] = r;
+        bool whole = false;
+        do {
+            std::string expected;
+            for (int r : order) expected += blocks[static_cast<size_t>(r)];
+            whole = whole || text == expected;
+        } while (std::next_permutation(order.begin(), order.end()));
+        QVERIFY2(whole, text.c_str());
+        QCOMPARE(fw::DialogTestHook::Count(fw::DialogTestHook::Kind::MsgBox), runs);
+        QCOMPARE(CountOpen<WindowViewText>(), 1);
+        CloseSharedTextWindows();
+    }
+
+    // A run stopped for good while another run's catalog goes into the shared window: its status log, which
+    // goes to the end of its catalog and so into the window, waits until that catalog is whole.
+    void aStoppedRunsStatusLogWaitsForTheCatalogGoingIn() {
+        // A's catalog takes far more turns to go in than B takes to reach its first stop check (100 items).
+        constexpr int kFiles = 400;
+        Tree save;
+        Tree treeA;
+        for (int i = 0; i < kFiles; ++i) treeA.File("a" + std::to_string(1000 + i), "x");
+        Tree treeB;
+        for (int i = 0; i < 300; ++i) treeB.File("b" + std::to_string(1000 + i), "x");
+        CloseSharedTextWindows();
+        auto a = MakeWindow(treeA.Root(), save.Path("missing"), "catalog.txt");
+        SetProperties(*a->CatalogerSettingsMgr(), "Name");
+        auto b = MakeWindow(treeB.Root(), save.Path("missing"), "catalog.txt");
+        SetProperties(*b->CatalogerSettingsMgr(), "Name");
+        b->CatalogerSettingsMgr()->FO_01_SaveStatusLog = CatalogerSettingsMgrObj::kStatusLogInCatalog;
+        auto runA = std::make_shared<CatalogerObj>();
+        runA->Constructor(a);
+        runA->Run();
+        // B asks to stop once A's catalog has begun to go in; its stop question is answered Stop at once.
+        QTRY_VERIFY_WITH_TIMEOUT(WindowViewText::SharedIsOpen(), kRunTimeoutMs);
+        auto runB = std::make_shared<CatalogerObj>();
+        runB->Constructor(b);
+        fw::DialogTestHook::AnswerButton(fw::DialogTestHook::ActionButton);
+        runB->Run();
+        b->CatalogerSettingsMgr()->CancelCataloger = true;
+        QVERIFY(fw::WaitForThread(runA, kRunTimeoutMs));
+        QVERIFY(fw::WaitForThread(runB, kRunTimeoutMs));
+        QVERIFY(runB->StoppedByUser());
+
+        std::string catalogA = HeaderText(treeA.Root()) + "\n" + std::to_string(kFiles) + " files and folders cataloged\nName\t\n";
+        for (int i = 0; i < kFiles; ++i) catalogA += "a" + std::to_string(1000 + i) + "\t\n";
+        QCOMPARE(WindowViewText::Shared()->Control<fw::TextArea>("EditField1")->Text(), catalogA + StatusLog(b));
+        QCOMPARE(WindowViewText::SharedTurnHolder(), nullptr);
+        CloseSharedTextWindows();
+    }
+
     void aCatalogThatCannotBePutInPlaceFallsBackAndLeavesTheOlderOne_data() {
         QTest::addColumn<int>("statusLogMode");
         QTest::newRow("without the status log") << 0;

@@ -30,10 +30,13 @@ public:
     bool handles = false;
     bool throwsInHandler = false;
 
-    void Event_Open() override { log.push_back("Open"); }
+    // Each start-up event is logged with " (opening)" while the application says it opens its documents.
+    void Event_Open() override { log.push_back("Open" + Opening()); }
     void Event_OpenDocument(FolderItemRef item) override {
-        log.push_back("Document:" + (item ? item->AbsolutePath() : std::string("nil")));
+        log.push_back("Document:" + (item ? item->AbsolutePath() : std::string("nil")) + Opening());
     }
+    void Event_StartupDocumentsOpened() override { log.push_back("Opened" + Opening()); }
+    std::string Opening() const { return OpeningStartupDocuments() ? " (opening)" : ""; }
     void Event_Close() override { log.push_back("Close"); }
     bool Event_UnhandledException(const RuntimeException& e) override {
         errors.push_back(e.ClassName());
@@ -165,11 +168,15 @@ private slots:
         QVERIFY(hostShown);
         QVERIFY(!App()->MenuHostShown());
         const std::vector<std::string> expected = {
-            "Open", "Document:" + std::string(cwd) + "/relative/settings.xml", "Document:/absolute/Folder",
+            "Open (opening)", "Document:" + std::string(cwd) + "/relative/settings.xml (opening)",
+            "Document:/absolute/Folder (opening)",
             // An empty argument names nothing (not the working folder). A link is handed over as the
             // folder it points at.
-            "Document:" + g_linkedFolder, "Close"};
+            "Document:" + g_linkedFolder + " (opening)",
+            // The start-up is over once every document has been opened, and says so once.
+            "Opened", "Close"};
         QCOMPARE(App()->log, expected);
+        QVERIFY(!App()->OpeningStartupDocuments());
     }
 };
 
