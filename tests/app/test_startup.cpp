@@ -19,6 +19,11 @@ using quarlin_test::Write;
 
 namespace {
 
+// How long a program that is to end on its own after its runs is waited for: they take seconds; well
+// within the test framework's own limit on a test function, so that an end that never comes fails
+// saying so.
+constexpr int kProgramEndTimeoutMs = 2 * 60 * 1000;
+
 // The large folder of the runs given together: many turns of the event loop, far more than the small
 // folder's run takes to end.
 constexpr int kLargeFolders = 20;
@@ -212,19 +217,93 @@ private slots:
         QVERIFY(!text.contains("inside.txt"));
     }
 
-    // Run from a shell under the offscreen platform, the program waits for an answer to a message that
-    // nobody sees; it says why on its standard error: a file given that is not a settings document, or a
-    // catalog that cannot be written (a folder holds its name on the Desktop) with the quit preference on.
+    // Run from a shell under a platform with no screen, a message that only informs is answered once its
+    // text is on the standard error, and the program goes on: a file given that is not a settings document,
+    // a path that names nothing, or a recent settings file too large to be one (opened at start-up) costs
+    // none of the folders given with it, and the program ends with 0 once they are cataloged.
+    void anUnseenMessageCostsNoFolderGivenWithIt_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<QStringList>("arguments"); // below the test's own folder
+        QTest::addColumn<bool>("openMostRecent");   // the newest recent item is Huge.xml, opened at start-up
+        QTest::addColumn<QString>("expected");      // the standard error
+        const QString missing = QString("\"file\" is not a settings document.\nIt cannot be read: %1.\n").arg(std::strerror(ENOENT));
+        const QString notes = "\"notes.txt\" is not a settings document.\nIt is not well-formed XML.\n";
+        for (const char* platform : {"offscreen", "minimal"}) {
+            QTest::addRow("%s, a path that names nothing between two folders", platform)
+                << platform << QStringList{"Small", "no/such/file", "Tree"} << false << missing;
+            QTest::addRow("%s, a path that names nothing first", platform)
+                << platform << QStringList{"no/such/file", "Small"} << false << missing;
+            QTest::addRow("%s, a file that is not a settings document last", platform)
+                << platform << QStringList{"Small", "Tree", "notes.txt"} << false << notes;
+        }
+        QTest::newRow("a recent settings file too large to be one")
+            << "offscreen" << QStringList{"Small"} << true
+            << "\"Huge.xml\" is not a settings document.\nIt is too large to be a settings file.\n";
+    }
+    void anUnseenMessageCostsNoFolderGivenWithIt() {
+        QFETCH(QString, platform);
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, openMostRecent);
+        QFETCH(QString, expected);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString home = MakeHome(dir.path(), false);
+        QVERIFY(!home.isEmpty());
+        const QString root = QDir(dir.path()).canonicalPath();
+        QVERIFY(QDir().mkpath(root + "/Small"));
+        QVERIFY(Write(root + "/Small/one.txt", "one"));
+        QVERIFY(QDir().mkpath(root + "/Tree/sub"));
+        QVERIFY(Write(root + "/Tree/sub/two.txt", "two"));
+        QVERIFY(Write(root + "/notes.txt", "just some notes"));
+        if (openMostRecent) {
+            // Larger than any settings file is read: refused without being read whole.
+            QFile huge(root + "/Huge.xml");
+            QVERIFY(huge.open(QIODevice::WriteOnly));
+            QVERIFY(huge.resize(qint64(1) << 30));
+            huge.close();
+            const QByteArray record = ("qsi1:" + root + "/Huge.xml").toUtf8().toBase64();
+            QVERIFY(Write(home + "/.config/org.quarlin.Quarlin",
+                          "<preferences><quit_when_cataloger_is_finished>True</quit_when_cataloger_is_finished>"
+                          "<on_drag_and_drop_only>False</on_drag_and_drop_only><open_most_recent>True</open_most_recent>"
+                          "<recent_items><recent_item>" +
+                              record + "</recent_item></recent_items></preferences>"));
+        }
+        QStringList paths;
+        for (const QString& a : arguments) paths << root + "/" + a;
+
+        QProcess process;
+        QProcessEnvironment environment = quarlin_test::FreshHomeEnvironment(dir.path());
+        environment.insert("QT_QPA_PLATFORM", platform);
+        process.setProcessEnvironment(environment);
+        process.start(QCoreApplication::applicationDirPath() + "/../quarlin", paths);
+        QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
+        const bool ended = process.waitForFinished(kProgramEndTimeoutMs);
+        if (!ended) process.kill();
+        const QByteArray errors = process.readAllStandardError();
+        QVERIFY2(ended, ("the program did not end after the runs of the folders it was given; it wrote:\n" + errors).constData());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(errors), expected);
+        for (const QString& a : arguments) {
+            if (!QFileInfo(root + "/" + a).isDir()) continue;
+            const QStringList catalogs = CatalogsOf(home + "/Desktop", a);
+            QCOMPARE(catalogs.size(), 1);
+            QCOMPARE(ItemLinesBelow(home + "/Desktop/" + catalogs[0], root + "/" + a), a == "Small" ? 1 : 2);
+        }
+    }
+
+    // Run from a shell under the offscreen platform, the program keeps a catalog that cannot be written (a
+    // folder holds its name on the Desktop) in the catalog text window, its only copy, whatever the quit
+    // preference says: the catalog file's status line and the message say why on the standard error.
     void anUnseenMessageSaysWhyTheProgramWaits_data() {
         QTest::addColumn<QString>("argument"); // below the test's own folder
         QTest::addColumn<QString>("expected");
-        QTest::newRow("a file that is not a settings document")
-            << "notes.txt"
-            << "\"notes.txt\" is not a settings document.\nIt is not well-formed XML.\n";
         QTest::newRow("a catalog that cannot be written")
             << "Blocked"
-            << "There was a problem saving the file. The catalog data will placed into a text window. Be sure to "
-               "save the catalog data before closing the window.\n";
+            << QString("Catalog file could not be written: {desktop}/{catalog} (%1)\n"
+                       "There was a problem saving the file. The catalog data will placed into a text window. Be sure "
+                       "to save the catalog data before closing the window.\n")
+                   .arg(std::strerror(EISDIR));
     }
     void anUnseenMessageSaysWhyTheProgramWaits() {
         QFETCH(QString, argument);
@@ -247,12 +326,27 @@ private slots:
         process.setProcessEnvironment(quarlin_test::FreshHomeEnvironment(dir.path()));
         process.start(QCoreApplication::applicationDirPath() + "/../quarlin", {dir.path() + "/" + argument});
         QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
+        // The catalog's name holds the day the run started: either of the two.
+        const QString desktop = QDir(home + "/Desktop").canonicalPath();
+        QStringList expectedTexts;
+        for (const QDate day : {QDate::currentDate(), QDate::currentDate().addDays(1)})
+            expectedTexts << QString(expected)
+                                 .replace("{desktop}", desktop)
+                                 .replace("{catalog}", QStringLiteral("Blocked_Catalog_%1_%2_%3.txt")
+                                                           .arg(day.year())
+                                                           .arg(day.month())
+                                                           .arg(day.day()));
+        auto seen = [&expectedTexts](const QByteArray& written) {
+            for (const QString& e : expectedTexts)
+                if (written.contains(e.toUtf8())) return true;
+            return false;
+        };
         QByteArray written;
         // Bounded well within the test framework's own limit on one test function, so that a copy that
         // never comes is a failure that says so rather than an abort.
         constexpr int kMessageWaitMs = 90 * 1000;
         QDeadlineTimer patience(kMessageWaitMs);
-        while (!written.contains(expected.toUtf8()) && process.state() == QProcess::Running && !patience.hasExpired()) {
+        while (!seen(written) && process.state() == QProcess::Running && !patience.hasExpired()) {
             process.waitForReadyRead(100);
             written += process.readAllStandardError();
         }
@@ -260,12 +354,12 @@ private slots:
         process.kill();
         process.waitForFinished(quarlin_test::kProgramRunTimeoutMs);
         written += process.readAllStandardError();
-        QVERIFY2(written.contains(expected.toUtf8()),
+        QVERIFY2(seen(written),
                  ("the message's copy did not reach the standard error (waited up to " +
                   QByteArray::number(kMessageWaitMs / 1000) + " s" + (stillRunning ? ", the program still waiting" : "") +
                   "); it holds:\n" + written)
                      .constData());
-        QVERIFY(stillRunning); // waiting for the answer, as before
+        QVERIFY(stillRunning); // the catalog text window holds the catalog, and with it the program
     }
 };
 
