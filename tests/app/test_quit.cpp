@@ -262,11 +262,14 @@ private slots:
     // closed, a run's end quits again.
     void aStatusLogNotWrittenKeepsTheApplication_data() {
         QTest::addColumn<bool>("runsAgain"); // else the window holding the log is closed
-        QTest::newRow("the window runs again") << true;
-        QTest::newRow("the window is closed") << false;
+        QTest::addColumn<bool>("inFront");   // the window holding the log brought to the front meanwhile
+        QTest::newRow("the window runs again") << true << false;
+        QTest::newRow("the window is closed") << false << false;
+        QTest::newRow("the window in front is closed") << false << true;
     }
     void aStatusLogNotWrittenKeepsTheApplication() {
         QFETCH(bool, runsAgain);
+        QFETCH(bool, inFront);
         fw::DialogTestHook::Install();
         const QuitWhenFinishedDragAndDropOnly preferences;
         Tree tree;
@@ -286,10 +289,19 @@ private slots:
         QVERIFY(enginetest::StatusLog(holder).find(CatalogerObj::StatusLogNotSavedLine(log)) != std::string::npos);
         QVERIFY(enginetest::Exists(save.Path("holder.txt")));
         QVERIFY(QFileInfo(QString::fromStdString(log)).isDir());
+        if (inFront) {
+            // The first window a quit asks. Without changes it would agree at once and be closed with its
+            // log, and the quit would go on to the changed window, whose question shows the quit.
+            holder->Show();
+            QVERIFY(enginetest::Settle());
+            QCOMPARE(app_->Window(0).get(), static_cast<fw::Window*>(holder.get()));
+            QVERIFY(!holder->WindowNeedsSaving());
+        }
 
         QVERIFY(fw::WaitForThread(StartRun(other), enginetest::kRunTimeoutMs));
         QVERIFY(enginetest::Settle());
         QCOMPARE(enginetest::QuitsAskedOf(front), 0); // the holder's window still holds the log
+        QVERIFY(!holder->IsClosed());
 
         if (runsAgain) {
             QVERIFY(QDir(QString::fromStdString(log)).removeRecursively());
