@@ -94,7 +94,7 @@ private slots:
         process.setProcessEnvironment(quarlin_test::FreshHomeEnvironment(dir_.path()));
         process.start(program, {dir_.path() + "/Tree"});
         QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
-        QVERIFY2(process.waitForFinished(quarlin_test::kProgramRunTimeoutMs), "the program did not end after its run");
+        QVERIFY2(process.waitForFinished(quarlin_test::kRunEndPatienceMs), "the program did not end after its run");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
         // Quitting saved the global preferences, with the switches as they were read.
@@ -139,7 +139,7 @@ private slots:
         process.start(QCoreApplication::applicationDirPath() + "/../quarlin",
                       largeFirst ? QStringList{large, small} : QStringList{small, large});
         QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
-        QVERIFY2(process.waitForFinished(quarlin_test::kProgramRunTimeoutMs), "the program did not end after its runs");
+        QVERIFY2(process.waitForFinished(quarlin_test::kRunEndPatienceMs), "the program did not end after its runs");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
 
@@ -196,7 +196,7 @@ private slots:
         });
         process.start(QCoreApplication::applicationDirPath() + "/../quarlin", {tree});
         QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
-        QVERIFY2(process.waitForFinished(quarlin_test::kProgramRunTimeoutMs), "the program did not end after its run");
+        QVERIFY2(process.waitForFinished(quarlin_test::kRunEndPatienceMs), "the program did not end after its run");
         if (closed) QVERIFY(QFile::setPermissions(tree + "/Closed", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
