@@ -2,6 +2,9 @@
 # One QtTest executable per behaviour group, run headless, each with its own HOME and XDG folders
 # (tests/support/TestMain.h makes them fresh per run, so no test touches the user's files). The time limit
 # only stops a test executable that hangs; it is longer than any wait inside a test (support/Patience.h).
+# QtTest's own watchdog is set just below it: Qt 6.4's often misses the end of a test function followed
+# at once by the next and then counts from an earlier one, so at its default of five minutes it could abort
+# a long executable that passes, and a wait of five minutes could never say what it waited for.
 function(quarlin_add_test)
   cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
@@ -10,7 +13,7 @@ function(quarlin_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} Qt6::Test Qt6::Widgets Qt6::Core)
   add_test(NAME ${T_NAME} COMMAND ${T_NAME})
   set_tests_properties(${T_NAME} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;QTEST_FUNCTION_TIMEOUT=1500000"
     TIMEOUT 1800)
 endfunction()
 
@@ -29,6 +32,6 @@ endfunction()
 function(quarlin_test_without_read_ahead t)
   add_test(NAME ${t}_without_read_ahead COMMAND ${t})
   set_tests_properties(${t}_without_read_ahead PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;QUARLIN_READ_AHEAD=0"
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false;QTEST_FUNCTION_TIMEOUT=1500000;QUARLIN_READ_AHEAD=0"
     TIMEOUT 1800)
 endfunction()

@@ -12,7 +12,6 @@
 #include <QPixmap>
 
 #include <QProcess>
-#include <QStandardPaths>
 
 #include <sys/resource.h>
 
@@ -35,6 +34,7 @@
 #include "support/Colours.h"
 #include "support/GuiTestMain.h"
 #include "support/TestCopy.h"
+#include "support/VirtualDisplay.h"
 
 namespace {
 
@@ -247,8 +247,7 @@ private slots:
         QCOMPARE(getrlimit(RLIMIT_NOFILE, &limit), 0);
         if (limit.rlim_max < 64) QSKIP("the hard open-file limit leaves no room below it");
         const rlim_t started = std::min<rlim_t>(1024, limit.rlim_max / 2);
-        const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-        if (xvfb.isEmpty()) QSKIP("Xvfb is not installed (scripts/bootstrap installs it)");
+        if (!quarlin_test::VirtualDisplay::Installed()) QSKIP("Xvfb is not installed (scripts/bootstrap installs it)");
 
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -262,26 +261,14 @@ private slots:
         QVERIFY(QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         const QString written = dir.path() + "/opened";
 
-        // A display of its own: Xvfb picks a free number and writes it to its standard output.
-        QProcess display;
-        display.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
-        QVERIFY(display.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
-        QByteArray number;
-        while (!number.contains('\n') && display.waitForReadyRead(quarlin_test::kProgramStartTimeoutMs))
-            number += display.readAllStandardOutput();
-        bool numbered = false;
-        number.trimmed().toInt(&numbered);
-        QVERIFY2(numbered, number.constData());
+        quarlin_test::VirtualDisplay display;
+        QString why;
+        QVERIFY2(display.Start(why), qPrintable(why));
 
         QProcessEnvironment env = quarlin_test::FreshHomeEnvironment(dir.path());
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("DISPLAY", ":" + QString::fromLatin1(number.trimmed()));
-        env.remove("XAUTHORITY");
+        display.Use(env);
         env.insert("PATH", dir.path() + "/bin:" + env.value("PATH"));
         env.insert(kOpenerCopy, written);
-        // The D-Bus library that the toolkit's X11 platform loads keeps an allocation to the end: not this
-        // program's to answer for, and the copy is here for the opener, not for its leaks.
-        env.insert("ASAN_OPTIONS", env.value("ASAN_OPTIONS") + ":detect_leaks=0");
         QByteArray output;
         const bool passed = quarlin_test::RunTestCopy("theOpenerGetsTheOpenFileLimitTheApplicationWasStartedWith", env,
                                                       output, [started] {
@@ -293,8 +280,6 @@ private slots:
         QVERIFY2(passed, output.constData());
         // The opener runs on its own, detached: it may write a moment after the copy has ended.
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(written), quarlin_test::kPatienceMs);
-        display.terminate();
-        display.waitForFinished(quarlin_test::kProgramRunTimeoutMs);
         QFile f(written);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QList<QByteArray> fields = f.readAll().trimmed().split(' ');

@@ -109,7 +109,7 @@ private slots:
         program.setWorkingDirectory(dir_.path()); // nothing is found from the working folder
         program.start(prefix_ + "/bin/quarlin", {tree});
         QVERIFY(program.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
-        QVERIFY2(program.waitForFinished(quarlin_test::kProgramRunTimeoutMs), "the installed program did not end after its run");
+        QVERIFY2(program.waitForFinished(quarlin_test::kRunEndPatienceMs), "the installed program did not end after its run");
         QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0,
                  program.readAll().constData());
         QVERIFY(!QDir(home + "/.local/state/quarlin").exists()); // no error report

@@ -74,7 +74,7 @@ private slots:
         });
         process.start(program, {dir_.path() + "/Chain"});
         QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
-        QVERIFY2(process.waitForFinished(quarlin_test::kProgramRunTimeoutMs), "the program did not end after its run");
+        QVERIFY2(process.waitForFinished(quarlin_test::kRunEndPatienceMs), "the program did not end after its run");
         const QByteArray errors = process.readAllStandardError();
         QVERIFY2(process.exitStatus() == QProcess::NormalExit, errors.constData());
         QVERIFY2(process.exitCode() == 0, errors.constData());

@@ -33,9 +33,6 @@ namespace {
 
 // Set in the copy of this test that starts the application with the documents it names, one a line.
 constexpr char kStartupCopy[] = "QUARLIN_TEST_STARTUP_DOCUMENTS";
-// How long that copy waits for the application to quit: the runs take seconds; well within the test
-// framework's own limit on a test function, so that a quit that never comes fails saying so.
-constexpr int kStartupQuitPatienceMs = 2 * 60 * 1000;
 
 // The quit preference on, for the windows made for a document opened with the application only.
 struct QuitWhenFinishedDragAndDropOnly {
@@ -118,7 +115,7 @@ private:
         });
         // A quit that never comes ends the loop here, well within the test framework's own limit.
         bool gaveUp = false;
-        QTimer::singleShot(kStartupQuitPatienceMs, qApp, [&gaveUp] {
+        QTimer::singleShot(quarlin_test::kRunEndPatienceMs, qApp, [&gaveUp] {
             gaveUp = true;
             QCoreApplication::exit(2);
         });
@@ -328,15 +325,18 @@ private slots:
     // closed, a run's end quits again.
     void aStatusLogNotWrittenKeepsTheApplication_data() {
         QTest::addColumn<QString>("then"); // what becomes of the window holding the log
+        QTest::addColumn<bool>("inFront"); // the window holding the log brought to the front meanwhile
         QTest::addColumn<bool>("quits");   // at the end of the other window's next run
-        QTest::newRow("the window runs again") << "runs again" << true;
-        QTest::newRow("the window is closed") << "closed" << true;
-        QTest::newRow("its status log is saved") << "log saved" << true;
-        QTest::newRow("its status log is saved from the catalog view") << "log saved from view" << true;
-        QTest::newRow("its status log cannot be saved either") << "log not saved" << false;
+        QTest::newRow("the window runs again") << "runs again" << false << true;
+        QTest::newRow("the window is closed") << "closed" << false << true;
+        QTest::newRow("the window in front is closed") << "closed" << true << true;
+        QTest::newRow("its status log is saved") << "log saved" << false << true;
+        QTest::newRow("its status log is saved from the catalog view") << "log saved from view" << false << true;
+        QTest::newRow("its status log cannot be saved either") << "log not saved" << false << false;
     }
     void aStatusLogNotWrittenKeepsTheApplication() {
         QFETCH(QString, then);
+        QFETCH(bool, inFront);
         QFETCH(bool, quits);
         fw::DialogTestHook::Install();
         const QuitWhenFinishedDragAndDropOnly preferences;
@@ -357,10 +357,19 @@ private slots:
         QVERIFY(enginetest::StatusLog(holder).find(CatalogerObj::StatusLogNotSavedLine(log)) != std::string::npos);
         QVERIFY(enginetest::Exists(save.Path("holder.txt")));
         QVERIFY(QFileInfo(QString::fromStdString(log)).isDir());
+        if (inFront) {
+            // The first window a quit asks. Without changes it would agree at once and be closed with its
+            // log, and the quit would go on to the changed window, whose question shows the quit.
+            holder->Show();
+            QVERIFY(enginetest::Settle());
+            QCOMPARE(app_->Window(0).get(), static_cast<fw::Window*>(holder.get()));
+            QVERIFY(!holder->WindowNeedsSaving());
+        }
 
         QVERIFY(fw::WaitForThread(StartRun(other), enginetest::kRunTimeoutMs));
         QVERIFY(enginetest::Settle());
         QCOMPARE(enginetest::QuitsAskedOf(front), 0); // the holder's window still holds the log
+        QVERIFY(!holder->IsClosed());
 
         if (then == "runs again") {
             QVERIFY(QDir(QString::fromStdString(log)).removeRecursively());

@@ -19,11 +19,6 @@ using quarlin_test::Write;
 
 namespace {
 
-// How long a program that is to end on its own after its runs is waited for: they take seconds; well
-// within the test framework's own limit on a test function, so that an end that never comes fails
-// saying so.
-constexpr int kProgramEndTimeoutMs = 2 * 60 * 1000;
-
 // The large folder of the runs given together: many turns of the event loop, far more than the small
 // folder's run takes to end.
 constexpr int kLargeFolders = 20;
@@ -99,7 +94,7 @@ private slots:
         process.setProcessEnvironment(quarlin_test::FreshHomeEnvironment(dir_.path()));
         process.start(program, {dir_.path() + "/Tree"});
         QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
-        QVERIFY2(process.waitForFinished(quarlin_test::kProgramRunTimeoutMs), "the program did not end after its run");
+        QVERIFY2(process.waitForFinished(quarlin_test::kRunEndPatienceMs), "the program did not end after its run");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
         // Quitting saved the global preferences, with the switches as they were read.
@@ -144,7 +139,7 @@ private slots:
         process.start(QCoreApplication::applicationDirPath() + "/../quarlin",
                       largeFirst ? QStringList{large, small} : QStringList{small, large});
         QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
-        QVERIFY2(process.waitForFinished(quarlin_test::kProgramRunTimeoutMs), "the program did not end after its runs");
+        QVERIFY2(process.waitForFinished(quarlin_test::kRunEndPatienceMs), "the program did not end after its runs");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
 
@@ -201,7 +196,7 @@ private slots:
         });
         process.start(QCoreApplication::applicationDirPath() + "/../quarlin", {tree});
         QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
-        QVERIFY2(process.waitForFinished(quarlin_test::kProgramRunTimeoutMs), "the program did not end after its run");
+        QVERIFY2(process.waitForFinished(quarlin_test::kRunEndPatienceMs), "the program did not end after its run");
         if (closed) QVERIFY(QFile::setPermissions(tree + "/Closed", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
@@ -277,7 +272,7 @@ private slots:
         process.setProcessEnvironment(environment);
         process.start(QCoreApplication::applicationDirPath() + "/../quarlin", paths);
         QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
-        const bool ended = process.waitForFinished(kProgramEndTimeoutMs);
+        const bool ended = process.waitForFinished(quarlin_test::kRunEndPatienceMs);
         if (!ended) process.kill();
         const QByteArray errors = process.readAllStandardError();
         QVERIFY2(ended, ("the program did not end after the runs of the folders it was given; it wrote:\n" + errors).constData());

@@ -933,7 +933,8 @@ private slots:
         dropped->CatalogerSettingsMgr()->DragAndDropStart = true;
         RunToEnd(dropped);
         // The quit is asked inside the run and taken up by the event loop once the run has ended.
-        QTRY_VERIFY_WITH_TIMEOUT(fw::Application::Current()->Quitting(), quarlin_test::kPatienceMs);
+        QVERIFY2(QTest::qWaitFor([] { return fw::Application::Current()->Quitting(); }, quarlin_test::kRunEndPatienceMs),
+                 "the quit the finished run asked for did not come");
         PreferencesMgr::QuitWhenCatalogerFinished = false;
         PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly = false;
     }

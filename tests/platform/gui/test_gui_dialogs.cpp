@@ -1,6 +1,7 @@
 // Dialogs answered through the test hook: what was shown is recorded, answers come from a queue, and
 // a synchronous dialog without an answer is cancelled instead of blocking. Without the hook, under a
-// platform with no screen, a message box's text also goes to the standard error.
+// platform with no screen, a message box's text also goes to the standard error; shown on a screen, it
+// does not.
 
 #include <QAbstractButton>
 #include <QDir>
@@ -25,11 +26,16 @@
 #include "platform/gui/Window.h"
 #include "support/GuiTestMain.h"
 #include "support/StandardErrorCapture.h"
+#include "support/TestCopy.h"
+#include "support/VirtualDisplay.h"
 
 using namespace fw;
 using Hook = DialogTestHook;
 
 namespace {
+
+// Set in a copy of this executable that checks what it echoes.
+constexpr char kEchoCopy[] = "QUARLIN_TEST_ECHO_COPY";
 
 class SheetWindow : public Window {
 public:
@@ -236,6 +242,66 @@ private slots:
         } else {
             QVERIFY(seen.isEmpty()); // never shown
             QVERIFY(answered || pressed == d->ActionButton);
+        }
+    }
+
+    // Only what nobody can see is echoed: shown on a screen (the X11 platform, on a display of the test's
+    // own) a message box's text and a text given to EchoWhereUnseen stay off the standard error, which
+    // under the platforms without a screen gets both. Each platform is the one a copy of this executable
+    // starts with; the copy's output, both channels, shows what it wrote.
+    void onlyWhatNobodySeesIsEchoed_data() {
+        QTest::addColumn<QString>("platform");
+        QTest::addColumn<bool>("echoed");
+        QTest::newRow("offscreen") << "offscreen" << true;
+        QTest::newRow("minimal") << "minimal" << true;
+        QTest::newRow("xcb") << "xcb" << false;
+    }
+    void onlyWhatNobodySeesIsEchoed() {
+        QFETCH(QString, platform);
+        QFETCH(bool, echoed);
+        const std::string direct = "A text for the echo check, given directly.";
+        const std::string explanation = "The explanation given with it.";
+        const std::string inBox = "A text for the echo check, in a box.";
+        if (qEnvironmentVariableIsSet(kEchoCopy)) {
+            QCOMPARE(QGuiApplication::platformName(), platform);
+            Hook::Uninstall();
+            EchoWhereUnseen(direct, explanation);
+            bool clicked = false;
+            QTimer answer;
+            QObject::connect(&answer, &QTimer::timeout, [&] {
+                if (QMessageBox* box = ShownMessageBox(); box && !clicked) {
+                    clicked = true;
+                    box->buttons().first()->click();
+                }
+            });
+            answer.start(0);
+            MsgBox(inBox);
+            answer.stop();
+            QVERIFY(clicked);
+            return;
+        }
+        quarlin_test::VirtualDisplay display;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (platform == "xcb") {
+            // Without a display this case could not tell a seen message from an unseen one, and the
+            // tests' set-up installs Xvfb: a missing one fails rather than passing unseen.
+            QString why;
+            QVERIFY2(display.Start(why), qPrintable(why));
+            display.Use(env);
+        } else {
+            env.insert("QT_QPA_PLATFORM", platform);
+        }
+        env.insert(kEchoCopy, "1");
+        QByteArray output;
+        const bool passed =
+            quarlin_test::RunTestCopy(QStringLiteral("onlyWhatNobodySeesIsEchoed:") + QTest::currentDataTag(), env, output);
+        QVERIFY2(passed, output.constData());
+        if (echoed) {
+            QVERIFY2(output.contains(QByteArray::fromStdString(direct + "\n" + explanation + "\n")), output.constData());
+            QVERIFY2(output.contains(QByteArray::fromStdString(inBox + "\n")), output.constData());
+        } else {
+            for (const std::string& text : {direct, explanation, inBox})
+                QVERIFY2(!output.contains(QByteArray::fromStdString(text)), output.constData());
         }
     }
 
