@@ -277,7 +277,9 @@ private slots:
             answer.start(0);
             MsgBox(inBox);
             answer.stop();
-            QVERIFY(clicked);
+            // Shown on a screen, the box waits for its answer; where nobody sees it, none is shown and the
+            // message counts as answered once it is written.
+            QCOMPARE(clicked, !echoed);
             return;
         }
         quarlin_test::VirtualDisplay display;
