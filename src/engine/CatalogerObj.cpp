@@ -271,8 +271,8 @@ void CatalogerObj::CarryOutDueQuit() {
     // The folders and files the application was started with are still being opened (a message about
     // one of them may be waiting for its answer): the runs of those after it have not started yet.
     if (app && app->OpeningStartupDocuments()) return;
-    const bool documentRun = RunsUnderWay::QuitAskedByDocumentRun();
-    if (!RunsUnderWay::TakeDueQuit()) return;
+    bool documentRun = false;
+    if (!RunsUnderWay::TakeDueQuit(documentRun)) return;
     // The preferences as they stand now: switched off while the quit waited, they keep the application.
     if (!QuitWanted(PreferencesMgr::QuitWhenCatalogerFinished, PreferencesMgr::QuitWhenCatalogerFinishedDragAndDropOnly,
                     documentRun))
@@ -676,11 +676,11 @@ fw::Task CatalogerObj::SaveCatalog() {
     // new catalog has been written (the stream renames its temporary file over it on Close); a name that
     // is not a plain file name, or a folder of that name, gives no stream and the text-window fall-back.
     fw::FolderItemRef target = s.FO_SaveLocation->TrueChild(s.FO_SaveLocationName);
-    const std::string targetPath = InSaveFolder(s.FO_SaveLocationName);
     fw::Ref<fw::TextOutputStream> stream;
     if (target) stream = target->CreateTextFile();
     if (!stream) {
-        ReportProblem(CatalogNotWrittenLine(targetPath, target ? fw::TextOutputStream::LastError() : kNotAFileName));
+        ReportProblem(CatalogNotWrittenLine(InSaveFolder(s.FO_SaveLocationName),
+                                            target ? fw::TextOutputStream::LastError() : kNotAFileName));
         co_await SaveCatalogToTextWindow(true);
         co_return;
     }

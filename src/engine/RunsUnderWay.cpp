@@ -41,11 +41,9 @@ void RunsUnderWay::DropQuit() {
 
 bool RunsUnderWay::QuitAsked() { return quitAsked; }
 
-bool RunsUnderWay::QuitAskedByDocumentRun() { return quitAsked && askedByDocumentRun; }
-
-bool RunsUnderWay::TakeDueQuit() {
+bool RunsUnderWay::TakeDueQuit(bool& documentRun) {
     if (!quitAsked || !Runs().empty()) return false;
-    quitAsked = false;
-    askedByDocumentRun = false;
+    documentRun = askedByDocumentRun;
+    DropQuit();
     return true;
 }

@@ -21,10 +21,8 @@ public:
     static void AskQuit(bool documentRun);
     static void DropQuit();
     static bool QuitAsked();
-    // Whether a run of a window made for a document asked for the held quit: the preferences, as they
-    // stand when the quit falls due, are asked again for it.
-    static bool QuitAskedByDocumentRun();
     // True when a quit was asked and no run is under way any more: the quit is due now, and is no longer
-    // held (a second call gives False).
-    static bool TakeDueQuit();
+    // held (a second call gives False). `documentRun` then says whether a run of a window made for a
+    // document asked for it, so that the preferences, as they stand now, can be asked again.
+    static bool TakeDueQuit(bool& documentRun);
 };

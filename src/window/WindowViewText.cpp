@@ -3,13 +3,8 @@
 #include <deque>
 #include <utility>
 
-#include "platform/core/Date.h"
-#include "platform/core/TextOutputStream.h"
 #include "platform/gui/Application.h"
-#include "platform/gui/FileDialogs.h"
-#include "platform/gui/MessageDialog.h"
 #include "platform/gui/TextArea.h"
-#include "settings/CatalogerSettingsMgrObj.h"
 #include "window/MenuBar1.h"
 #include "window/WindowMain.h"
 
@@ -126,25 +121,9 @@ void WindowViewText::AddMenuHandlers() {
 }
 
 bool WindowViewText::_FileSaveCatalog_Action() {
-    const fw::Date now;
     if (!ParentWindow) return false;
-    fw::Ref<CatalogerSettingsMgrObj> settings = ParentWindow->CatalogerSettingsMgr();
-    const std::string proposed = settings->StatusLogFileName(now);
-    settings->FO_StatusLogLocation = fw::GetSaveFolderItem("application/text", proposed);
-    if (settings->FO_StatusLogLocation) {
-        const std::string text = ParentWindow->SL_StatusLogField()->Text();
-        // The file replaces an older one only when every byte was written; a failure is told, as the
-        // cataloger window's own Save Status Log does.
-        fw::Ref<fw::TextOutputStream> stream = settings->FO_StatusLogLocation->CreateTextFile();
-        bool written = false;
-        if (stream) {
-            stream->Write(text);
-            written = stream->Close();
-        }
-        if (written)
-            ParentWindow->setStatusLogNotWritten(false); // the window no longer holds the only copy
-        else
-            fw::MsgBox("The status log could not be saved to " + settings->FO_StatusLogLocation->AbsolutePath() + ".");
-    }
+    // The parent window's own Save Status Log: the same dialog, the same file and the same message when it
+    // cannot be written, and a saved log no longer held by that window alone.
+    ParentWindow->SaveStatusLog();
     return true;
 }

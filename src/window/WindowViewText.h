@@ -2,8 +2,9 @@
 // WindowViewText: the catalog text window, one read-only text area (EditField1) that fills it. The
 // cataloging run makes a new one per finished run to show the catalog it wrote (with the run's cataloger
 // window as ParentWindow), and writes into one shared instance without parent (Shared()) when the
-// catalog file cannot be written, one run at a time (SharedTurn). Its one command, Save Catalog File, saves the parent cataloger
-// window's status log. Owned by the framework's window list; the run only makes and fills it.
+// catalog file cannot be written, one run at a time (SharedTurn). Its one command, Save Catalog File,
+// saves the parent cataloger window's status log (the window's own Save Status Log). Owned by the
+// framework's window list; the run only makes and fills it.
 
 #include <string>
 

@@ -35,6 +35,20 @@ QString MakeHome(const QString& folder, bool dragAndDropOnly) {
     return home;
 }
 
+// The program, beside this test executable's folder.
+QString Program() { return QCoreApplication::applicationDirPath() + "/../quarlin"; }
+
+// Starts the program on `arguments` in the fresh home below `dir` (made by the test), under `platform`;
+// True once it runs.
+bool StartProgram(QProcess& process, const QString& dir, const QStringList& arguments,
+                  const QString& platform = "offscreen") {
+    QProcessEnvironment environment = quarlin_test::FreshHomeEnvironment(dir);
+    environment.insert("QT_QPA_PLATFORM", platform);
+    process.setProcessEnvironment(environment);
+    process.start(Program(), arguments);
+    return process.waitForStarted(quarlin_test::kProgramStartTimeoutMs);
+}
+
 // The catalogs on a Desktop whose names begin with the folder's name.
 QStringList CatalogsOf(const QString& desktop, const QString& folderName) {
     return QDir(desktop).entryList({folderName + "_Catalog_*.txt"}, QDir::Files);
@@ -88,12 +102,9 @@ private slots:
             QVERIFY(prefs.open(QIODevice::ReadWrite));
             QVERIFY(prefs.setFileTime(past, QFileDevice::FileModificationTime));
         }
-        const QString program = QCoreApplication::applicationDirPath() + "/../quarlin";
-        QVERIFY(QFileInfo::exists(program));
+        QVERIFY(QFileInfo::exists(Program()));
         QProcess process;
-        process.setProcessEnvironment(quarlin_test::FreshHomeEnvironment(dir_.path()));
-        process.start(program, {dir_.path() + "/Tree"});
-        QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
+        QVERIFY(StartProgram(process, dir_.path(), {dir_.path() + "/Tree"}));
         QVERIFY2(process.waitForFinished(quarlin_test::kRunEndPatienceMs), "the program did not end after its run");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
@@ -135,10 +146,7 @@ private slots:
         const QString small = QDir(dir_.path() + "/Small").canonicalPath();
 
         QProcess process;
-        process.setProcessEnvironment(quarlin_test::FreshHomeEnvironment(dir.path()));
-        process.start(QCoreApplication::applicationDirPath() + "/../quarlin",
-                      largeFirst ? QStringList{large, small} : QStringList{small, large});
-        QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
+        QVERIFY(StartProgram(process, dir.path(), largeFirst ? QStringList{large, small} : QStringList{small, large}));
         QVERIFY2(process.waitForFinished(quarlin_test::kRunEndPatienceMs), "the program did not end after its runs");
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(process.exitCode(), 0);
@@ -185,17 +193,13 @@ private slots:
         expected.replace("{closed}", tree + "/Closed/");
 
         QProcess process;
-        QProcessEnvironment environment = quarlin_test::FreshHomeEnvironment(dir.path());
-        environment.insert("QT_QPA_PLATFORM", platform);
-        process.setProcessEnvironment(environment);
         process.setChildProcessModifier([] {
             // Root's rights to read and search any folder go from what the program may have (fails
             // harmlessly for anyone else, for whom the mode counts anyway).
             ::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
             ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
         });
-        process.start(QCoreApplication::applicationDirPath() + "/../quarlin", {tree});
-        QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
+        QVERIFY(StartProgram(process, dir.path(), {tree}, platform));
         QVERIFY2(process.waitForFinished(quarlin_test::kRunEndPatienceMs), "the program did not end after its run");
         if (closed) QVERIFY(QFile::setPermissions(tree + "/Closed", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
         QCOMPARE(process.exitStatus(), QProcess::NormalExit);
@@ -267,11 +271,7 @@ private slots:
         for (const QString& a : arguments) paths << root + "/" + a;
 
         QProcess process;
-        QProcessEnvironment environment = quarlin_test::FreshHomeEnvironment(dir.path());
-        environment.insert("QT_QPA_PLATFORM", platform);
-        process.setProcessEnvironment(environment);
-        process.start(QCoreApplication::applicationDirPath() + "/../quarlin", paths);
-        QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
+        QVERIFY(StartProgram(process, dir.path(), paths, platform));
         const bool ended = process.waitForFinished(quarlin_test::kRunEndPatienceMs);
         if (!ended) process.kill();
         const QByteArray errors = process.readAllStandardError();
@@ -318,9 +318,7 @@ private slots:
                                              .arg(day.day())));
 
         QProcess process;
-        process.setProcessEnvironment(quarlin_test::FreshHomeEnvironment(dir.path()));
-        process.start(QCoreApplication::applicationDirPath() + "/../quarlin", {dir.path() + "/" + argument});
-        QVERIFY(process.waitForStarted(quarlin_test::kProgramStartTimeoutMs));
+        QVERIFY(StartProgram(process, dir.path(), {dir.path() + "/" + argument}));
         // The catalog's name holds the day the run started: either of the two.
         const QString desktop = QDir(home + "/Desktop").canonicalPath();
         QStringList expectedTexts;

@@ -6,7 +6,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -44,7 +46,7 @@ QMessageBox::Icon QtIcon(int icon) {
 
 // Under a platform with no screen nobody sees a message box or a status log, and a program run from a
 // shell would wait for an answer, or leave things out of its catalog, saying nothing: the text also goes
-// to the standard error, in one write. The box or the line is shown all the same.
+// to the standard error, in one write. The line is shown all the same.
 void EchoWhereUnseen(const std::string& message, const std::string& explanation) {
     if (gui::MessagesCanBeAnswered()) return;
     std::string text = message + "\n";
@@ -52,6 +54,16 @@ void EchoWhereUnseen(const std::string& message, const std::string& explanation)
     std::fwrite(text.data(), 1, text.size(), stderr);
     std::fflush(stderr);
 }
+
+namespace {
+// A box about to be shown: its text is echoed where nobody sees it. True when nobody can answer it there
+// and it only informs (`onlyInforms`: it has one button), so it counts as answered now and is not shown;
+// a question with a choice is shown and waits.
+bool AnsweredWhereUnseen(const std::string& message, const std::string& explanation, bool onlyInforms) {
+    EchoWhereUnseen(message, explanation);
+    return onlyInforms && !gui::MessagesCanBeAnswered();
+}
+} // namespace
 
 MessageDialog::MessageDialog()
     : ActionButton(std::make_shared<MessageDialogButton>()),
@@ -112,21 +124,10 @@ AsyncResult<Ref<MessageDialogButton>> MessageDialog::Open(const Ref<fw::Window>&
         return result;
     }
 
-    EchoWhereUnseen(Message, Explanation);
-    if (!gui::MessagesCanBeAnswered()) {
-        // Nobody can answer here. A message that only informs has been told once its text is on the
-        // standard error, and the program goes on; a question with a choice still waits for its answer.
-        Ref<MessageDialogButton> only;
-        int visible = 0;
-        for (auto& b : buttons)
-            if (b && b->Visible) {
-                only = b;
-                ++visible;
-            }
-        if (visible == 1) {
-            result.Set(only);
-            return result;
-        }
+    const auto visible = [](const Ref<MessageDialogButton>& b) { return b && b->Visible; };
+    if (AnsweredWhereUnseen(Message, Explanation, std::count_if(std::begin(buttons), std::end(buttons), visible) == 1)) {
+        result.Set(*std::find_if(std::begin(buttons), std::end(buttons), visible));
+        return result;
     }
     QWidget* parent = window ? ParentFor(window) : nullptr;
     auto* box = new QMessageBox(parent);
@@ -192,9 +193,7 @@ QMessageBox* NewMsgBox(const std::string& text) {
 } // namespace
 
 void MsgBox(const std::string& text) {
-    if (RecordedMsgBox(text, false)) return;
-    EchoWhereUnseen(text);
-    if (!gui::MessagesCanBeAnswered()) return; // told: its one answer needs nobody
+    if (RecordedMsgBox(text, false) || AnsweredWhereUnseen(text, std::string(), true)) return;
     std::unique_ptr<QMessageBox> box(NewMsgBox(text));
     gui::NestedLoopScope nested;
     box->exec();
@@ -202,12 +201,7 @@ void MsgBox(const std::string& text) {
 
 AsyncResult<bool> MsgBoxAsync(const std::string& text) {
     AsyncResult<bool> result;
-    if (RecordedMsgBox(text, true)) {
-        result.Set(true);
-        return result;
-    }
-    EchoWhereUnseen(text);
-    if (!gui::MessagesCanBeAnswered()) {
+    if (RecordedMsgBox(text, true) || AnsweredWhereUnseen(text, std::string(), true)) {
         result.Set(true);
         return result;
     }
